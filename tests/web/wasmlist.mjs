@@ -7,9 +7,23 @@ import { closeSync, openSync, readFileSync, readSync, writeSync } from 'node:fs'
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-export async function loadListEngine(moduleJs) {
+// The module compiled, as the page holds it before a list is chosen.
+export function compileListModule(moduleJs) {
+  return WebAssembly.compile(readFileSync(moduleJs.replace(/\.js$/, '.wasm')));
+}
+
+// An instance of the module, from `compiled` as the page's worker starts it,
+// or else from the module's file.
+export async function loadListEngine(moduleJs, compiled = null) {
   const factory = createRequire(import.meta.url)(path.resolve(moduleJs));
-  const module = await factory({ wasmBinary: readFileSync(moduleJs.replace(/\.js$/, '.wasm')) });
+  const module = await factory(compiled === null
+    ? { wasmBinary: readFileSync(moduleJs.replace(/\.js$/, '.wasm')) }
+    : {
+        instantiateWasm(imports, receiveInstance) {
+          WebAssembly.instantiate(compiled, imports).then((instance) => receiveInstance(instance, compiled));
+          return {};
+        },
+      });
   const clearOptions = module.cwrap('kennfix_list_clear_options', null, []);
   const setOption = module.cwrap('kennfix_list_set_option', 'number', ['string', 'string']);
   const run = module.cwrap('kennfix_list_run', 'string', ['string']);

@@ -4,44 +4,47 @@
 // fetched, not even from the page's own folder; page/unpack.js unpacks and
 // compiles them while the page is read.
 
-/* global KennfixModule, kennfixCompiledModule, kennfixUnpackedModule */
+/* global KennfixModule, kennfixCompiledModule */
 
-// The module's bytes, unpacked once (a promise of them), for the worker,
-// which starts a module of its own.
-let moduleBytes = null;
-export function wasmBytes() {
-  if (!moduleBytes) {
-    moduleBytes = new Response(kennfixUnpackedModule()).arrayBuffer().then((buffer) => new Uint8Array(buffer));
-  }
-  return moduleBytes;
+// The compiled module (a promise of it). The list worker is sent this very
+// module and starts an instance of its own: no second unpacking or
+// compiling, and no second copy of its bytes.
+export function compiledModule() {
+  return kennfixCompiledModule;
+}
+
+// An instance of the compiled `module` started through the glue's factory
+// (a promise of it). A module that cannot start rejects here rather than
+// leaving its user waiting: the factory alone would wait for ever.
+export function startModule(module) {
+  let failed;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
+  const starting = KennfixModule({
+    instantiateWasm(imports, receiveInstance) {
+      WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module), failed);
+      return {};
+    },
+  });
+  return Promise.race([starting, failure]);
 }
 
 // A Blob URL for the worker script standing in the page under
 // id="worker-NAME", with the module's factory (KennfixModule) put in front,
-// so that the worker can start the same module from bytes it is sent.
+// together with `startModule`, so that the worker can start the compiled
+// module it is sent.
 export function workerUrl(name) {
   const source = document.getElementById(`worker-${name}`).textContent;
   // The factory reads _scriptDir from the glue's closure around it; a worker
   // from a Blob URL has no script folder to give it.
-  const blob = new Blob([`var _scriptDir;\nconst KennfixModule = ${KennfixModule.toString()};\n`, source],
+  const blob = new Blob([`var _scriptDir;\nconst KennfixModule = ${KennfixModule.toString()};\n`,
+                         `${startModule.toString()}\n`, source],
                         { type: 'text/javascript' });
   return URL.createObjectURL(blob);
 }
 
 // The engine the page works with: plain functions over the module.
 export async function loadEngine() {
-  const compiled = await kennfixCompiledModule;
-  let instantiated;
-  const starting = KennfixModule({
-    // The module compiled early, instantiated with the imports the glue gives.
-    instantiateWasm(imports, receiveInstance) {
-      instantiated = WebAssembly.instantiate(compiled, imports)
-        .then((instance) => receiveInstance(instance, compiled));
-      return {};
-    },
-  });
-  // A module that cannot start fails here rather than leaving the page waiting.
-  const [module] = await Promise.all([starting, instantiated]);
+  const module = await startModule(await kennfixCompiledModule);
   const call = (name, result, args) => module.cwrap(name, result, args);
   const compute = call('kf_compute', 'string', ['string', 'string', 'string', 'number', 'number', 'number']);
   const maskState = call('kf_mask_state', 'string', ['number']);

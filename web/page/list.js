@@ -4,7 +4,7 @@
 // download of exactly the bytes kennfix-batch writes. The texts are those of
 // the list window kennfix-liste.
 
-import { wasmBytes, workerUrl } from './engine.js';
+import { compiledModule, workerUrl } from './engine.js';
 
 const DELIMITER_NAMES = { ';': 'Semikolon (;)', ',': 'Komma (,)', tab: 'Tabulator' };
 const ROLES = ['Familienname', 'Vorname', 'Geburtsdatum'];
@@ -99,10 +99,10 @@ export class ListPart {
     this.worker.onmessage = (event) => this.answer(event.data);
     this.worker.onerror = () => this.failed('Die Liste kann in diesem Browser nicht gelesen werden.');
     this.started();
-    // The bytes are unpacked by the time a list can be chosen; a worker
+    // The module is compiled by the time a list can be chosen; a worker
     // stopped meanwhile drops the message.
     const worker = this.worker;
-    wasmBytes().then((wasm) => worker.postMessage({ run: file, wasm, options: {} }));
+    compiledModule().then((module) => worker.postMessage({ run: file, module, options: {} }));
   }
 
   readWithColumns() {

@@ -3,15 +3,15 @@
 // for them, and the written list is kept as a Blob of pieces, so a list of a
 // million rows is never whole in memory, neither as it came nor as it goes.
 // The page (page/list.js) starts it from a Blob URL, with KennfixModule put
-// in front (page/engine.js: workerUrl).
+// and startModule put in front (page/engine.js: workerUrl).
 //
-// From the page:  { run: File, wasm: bytes, options: { name: value } }
+// From the page:  { run: File, module: WebAssembly.Module, options: { name: value } }
 //                 { choose: [header, familyName, firstName, birthDate] }
 // To the page:    { progress: bytesRead, total }
 //                 { result: the engine's answer (listapi.cpp), list: Blob }
 //                 { failure: what went wrong } when the engine could not run
 
-/* global KennfixModule, FileReaderSync */
+/* global startModule, FileReaderSync */
 'use strict';
 
 // The written list is gathered in a buffer of this size, which becomes a
@@ -22,8 +22,8 @@ const BLOB_PIECE = 8 * 1024 * 1024;
 let engine = null;
 let file = null;
 
-async function start(wasm) {
-  const module = await KennfixModule({ wasmBinary: wasm });
+async function start(compiled) {
+  const module = await startModule(compiled);
   return {
     module,
     clearOptions: module.cwrap('kennfix_list_clear_options', null, []),
@@ -84,7 +84,7 @@ onmessage = async (event) => {
   const message = event.data;
   try {
     if (message.run) {
-      if (!engine) engine = await start(message.wasm);
+      if (!engine) engine = await start(message.module);
       file = message.run;
       engine.clearOptions();
       for (const [name, value] of Object.entries(message.options || {})) engine.setOption(name, value);
