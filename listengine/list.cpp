@@ -1,7 +1,6 @@
 #include "listengine/list.h"
 
 #include <cstdint>
-#include <istream>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -58,7 +57,7 @@ using internal::RowWriter;
 //                   stays behind for the next.
 class ListProcessor : public RowSink {
 public:
-    ListProcessor(std::ostream& out, const ListOptions& options, const ListCallbacks& callbacks)
+    ListProcessor(ByteSink& out, const ListOptions& options, const ListCallbacks& callbacks)
         : m_options(options),
           m_finder(options.familyNameColumn, options.firstNameColumn, options.birthDateColumn, options.delimiter,
                    options.inputEncoding),
@@ -67,7 +66,7 @@ public:
     {
     }
 
-    ListSummary Run(std::istream& in);
+    ListSummary Run(ByteSource& in);
 
     void OnStart(InputForm form, char delimiter, std::string_view headerLine) override;
     void OnRow(const InputRow& row) override;
@@ -100,7 +99,7 @@ private:
     std::optional<RowComputer> m_computer;
 };
 
-ListSummary ListProcessor::Run(std::istream& in)
+ListSummary ListProcessor::Run(ByteSource& in)
 {
     ReaderOptions reader;
     reader.delimiter = m_options.delimiter;
@@ -245,7 +244,7 @@ void CheckColumnOptions(const ListOptions& options)
     }
 }
 
-ListSummary ProcessList(std::istream& in, std::ostream& out, const ListOptions& options,
+ListSummary ProcessList(ByteSource& in, ByteSink& out, const ListOptions& options,
                         const ListCallbacks& callbacks)
 {
     CheckColumnOptions(options);

@@ -38,9 +38,10 @@
 //                                      internal; front ends never include them
 //   listlayout.h, rowresult.h,         the values the engine hands over; they
 //   listsummary.h                      include only the bottom
-//   encoding.h, errors.h,              the bottom, what everything shares:
-//   messagetext.h, linelist.h,         they include nothing of the engine,
-//   storedetincheck.h, listprogress.h  their sources only the bottom
+//   bytestreams.h, encoding.h,         the bottom, what everything shares:
+//   errors.h, messagetext.h,           they include nothing of the engine,
+//   linelist.h, storedetincheck.h,     their sources only the bottom
+//   listprogress.h
 
 #include <functional>
 #include <iosfwd>
@@ -48,6 +49,7 @@
 #include <string>
 
 #include "core/etin.h"
+#include "listengine/bytestreams.h"
 #include "listengine/encoding.h"
 #include "listengine/errors.h"
 #include "listengine/listlayout.h"
@@ -84,8 +86,17 @@ void CheckColumnOptions(const ListOptions& options);
 // Reads the list from `in` and writes it to `out`. Input and output need only
 // read and write in one pass (pipes), and the output is the same to the byte
 // whichever `in` is. Throws ListError, ReadError, WriteError, ListCancelled;
-// what was written until then is incomplete.
-ListSummary ProcessList(std::istream& in, std::ostream& out, const ListOptions& options,
+// what was written until then is incomplete. `out` is flushed at the end.
+ListSummary ProcessList(ByteSource& in, ByteSink& out, const ListOptions& options,
                         const ListCallbacks& callbacks = {});
+
+// The same from and to streams.
+inline ListSummary ProcessList(std::istream& in, std::ostream& out, const ListOptions& options,
+                               const ListCallbacks& callbacks = {})
+{
+    StreamSource source(in);
+    StreamSink sink(out);
+    return ProcessList(source, sink, options, callbacks);
+}
 
 }  // namespace kennfix::listengine

@@ -13,12 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <istream>
 #include <new>
 #include <optional>
-#include <ostream>
-#include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,52 +53,42 @@ constexpr std::size_t kAttentionRowsShown = 1000;
 // What the column texts of a row in the page may take.
 constexpr std::size_t kCellBytesShown = 200;
 
-class PullBuffer : public std::streambuf {
-protected:
-    int_type underflow() override
+// The list, pulled from the worker: each read filled as far as the list
+// goes, as a file fills it.
+class PulledList final : public ByteSource {
+public:
+    std::size_t Read(char* buffer, std::size_t size) override
     {
-        const int got = kennfix_list_pull(m_buffer.data(), static_cast<int>(m_buffer.size()));
-        if (got < 0)
-            throw std::runtime_error("read");  // the istream turns it into badbit, the engine into ReadError
-        if (got == 0)
-            return traits_type::eof();
-        setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + got);
-        return traits_type::to_int_type(m_buffer[0]);
+        std::size_t filled = 0;
+        while (!m_ended && filled < size) {
+            const int got = kennfix_list_pull(buffer + filled, static_cast<int>(size - filled));
+            m_failed = got < 0;
+            m_ended = got <= 0;
+            if (got > 0)
+                filled += static_cast<std::size_t>(got);
+        }
+        return filled;
     }
+    bool Failed() const override { return m_failed; }
 
 private:
-    std::array<char, 64 * 1024> m_buffer{};
+    bool m_ended = false;
+    bool m_failed = false;
 };
 
-class PushBuffer : public std::streambuf {
+// The written list, pushed to the worker as the engine writes it (a piece
+// of about 64 KiB at a time, listengine's own buffer).
+class PushedList final : public ByteSink {
 public:
-    PushBuffer() { setp(m_buffer.data(), m_buffer.data() + m_buffer.size()); }
-
-protected:
-    int_type overflow(int_type c) override
+    bool Write(std::string_view bytes) override
     {
-        if (!Flush())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
+        m_failed = m_failed || (!bytes.empty() && !kennfix_list_push(bytes.data(), static_cast<int>(bytes.size())));
+        return !m_failed;
     }
-
-    int sync() override { return Flush() ? 0 : -1; }
+    bool Flush() override { return !m_failed; }
 
 private:
-    bool Flush()
-    {
-        const auto size = static_cast<int>(pptr() - pbase());
-        if (size > 0 && !kennfix_list_push(pbase(), size))
-            return false;
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-        return true;
-    }
-
-    std::array<char, 64 * 1024> m_buffer{};
+    bool m_failed = false;
 };
 
 std::string Json(std::string_view utf8)
@@ -249,10 +235,8 @@ std::string Run(const std::string& name)
     const std::string named = QuotedForMessage(name);
     const std::string unreadable = named + " kann nicht als Liste gelesen werden.\n\n";
 
-    PullBuffer pull;
-    std::istream in(&pull);
-    PushBuffer push;
-    std::ostream out(&push);
+    PulledList in;
+    PushedList out;
     ListCounts counts;
     AttentionRows attention;
     bool keepsEtins = false;
@@ -272,9 +256,6 @@ std::string Run(const std::string& name)
     ListSummary summary;
     try {
         summary = ProcessList(in, out, options, callbacks);
-        out.flush();
-        if (!out)
-            throw WriteError();
     } catch (const MissingColumnsError& e) {
         std::optional<ColumnChoice> choice = ColumnChoice::From(e, options);
         if (!choice)

@@ -1,7 +1,6 @@
 #include "listengine/internal/listreader.h"
 
 #include <exception>
-#include <istream>
 #include <utility>
 
 #include "core/cp1252.h"
@@ -143,7 +142,7 @@ public:
         }
     }
 
-    void Read(std::istream& in);
+    void Read(ByteSource& in);
 
 private:
     void OnCell(std::string_view cell) override;
@@ -191,14 +190,13 @@ private:
     std::vector<std::uint32_t> m_lineEnds;  // of the cells of a plain line, as many as its bytes and one more
 };
 
-void ListReader::Impl::Read(std::istream& in)
+void ListReader::Impl::Read(ByteSource& in)
 {
     std::string chunk(kReadSize, '\0');
     std::uint64_t bytesRead = 0;
     bool first = true;
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        std::string_view data(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        std::string_view data(chunk.data(), in.Read(chunk.data(), chunk.size()));
         if (data.empty())
             break;
         bytesRead += data.size();
@@ -210,7 +208,7 @@ void ListReader::Impl::Read(std::istream& in)
         Consume(data, false);
         m_sink.OnProgress(bytesRead);
     }
-    if (in.bad())
+    if (in.Failed())
         throw ReadError();
     if (!m_utf16Carry.empty())
         throw ListError(m_utf16Line, "Die Eingabe endet mitten in einem UTF-16-Zeichen.");
@@ -473,7 +471,7 @@ ListReader::ListReader(ReaderOptions options, RowSink& sink) : m_impl(std::make_
 
 ListReader::~ListReader() = default;
 
-void ListReader::Read(std::istream& in)
+void ListReader::Read(ByteSource& in)
 {
     m_impl->Read(in);
 }

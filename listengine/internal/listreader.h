@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>
@@ -29,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listengine/bytestreams.h"
 #include "listengine/encoding.h"
 #include "listengine/internal/celltext.h"
 
@@ -92,7 +92,7 @@ public:
 
     // Reads `in` to its end. Throws ListError, ReadError, and whatever the
     // sink throws.
-    void Read(std::istream& in);
+    void Read(ByteSource& in);
 
 private:
     class Impl;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 
 #include "core/cp1252.h"
 #include "listengine/errors.h"
@@ -152,8 +151,7 @@ void ListWriter::EndRow()
 void ListWriter::Finish()
 {
     Flush();
-    m_out.flush();
-    if (!m_out)
+    if (!m_out.Flush())
         throw WriteError();
 }
 
@@ -174,9 +172,9 @@ void ListWriter::Flush()
         });
         bytes = m_utf16;
     }
-    m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const bool written = m_out.Write(bytes);
     m_buffer.clear();
-    if (!m_out)
+    if (!written)
         throw WriteError();
 }
 

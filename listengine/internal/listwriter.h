@@ -5,11 +5,11 @@
 // Rows are put together as text in UTF-8 or Windows-1252; UTF-16 output is
 // made from the UTF-8 text when the buffer goes out.
 
-#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "listengine/bytestreams.h"
 #include "listengine/encoding.h"
 #include "listengine/internal/celltext.h"
 
@@ -39,7 +39,7 @@ void AppendCsvCell(std::string& out, std::string_view cell, char delimiter);
 
 class ListWriter {
 public:
-    explicit ListWriter(std::ostream& out) : m_out(out) {}
+    explicit ListWriter(ByteSink& out) : m_out(out) {}
 
     // Before the first row. The byte order mark is written for UTF-8 when
     // asked for, and always for UTF-16.
@@ -75,7 +75,7 @@ private:
     }
     void Flush();
 
-    std::ostream& m_out;
+    ByteSink& m_out;
     Encoding m_output = Encoding::Utf8;
     char m_delimiter = ';';
     std::string m_lineEnd = "\n";

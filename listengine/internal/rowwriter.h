@@ -6,7 +6,6 @@
 // written as its line, with ours after it.
 
 #include <cstddef>
-#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +21,7 @@ namespace kennfix::listengine::internal {
 
 class RowWriter {
 public:
-    explicit RowWriter(std::ostream& out) : m_writer(out) {}
+    explicit RowWriter(ByteSink& out) : m_writer(out) {}
 
     // Before the first row, with the output's encoding and the line end of
     // the first row.

@@ -10,7 +10,7 @@
 #
 #   cmake -DSOURCE_DIR=<source tree> -P check_includes.cmake
 
-set(bottom "encoding.h|errors.h|messagetext.h|linelist.h|storedetincheck.h|listprogress.h")
+set(bottom "bytestreams.h|encoding.h|errors.h|messagetext.h|linelist.h|storedetincheck.h|listprogress.h")
 set(values "listlayout.h|rowresult.h|listsummary.h")
 set(include_regex "^[ \t]*#[ \t]*include[ \t]*\"listengine/")
 set(faults "")

@@ -38,7 +38,8 @@ Collector Read(std::string_view input, ReaderOptions options = {})
 {
     Collector sink;
     std::istringstream in{std::string(input)};
-    ListReader(std::move(options), sink).Read(in);
+    StreamSource source(in);
+    ListReader(std::move(options), sink).Read(source);
     return sink;
 }
 

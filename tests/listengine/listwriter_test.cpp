@@ -64,7 +64,8 @@ TEST(ListWriter, Utf16WithByteOrderMarkAndSurrogates)
 {
     for (Encoding e : {Encoding::Utf16LE, Encoding::Utf16BE}) {
         std::ostringstream out;
-        ListWriter writer(out);
+        StreamSink sink(out);
+        ListWriter writer(sink);
         writer.Start(e, false, '\t', "\r\n");
         const std::string_view cells[] = {"ä", "😀"};
         writer.WriteRow(cells);
