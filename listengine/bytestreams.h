@@ -17,7 +17,7 @@ public:
     virtual ~ByteSource() = default;
 
     // Up to `size` bytes into `buffer`: how many, 0 at the end of the input
-    // or once reading failed.
+    // or once reading failed. Fewer than asked is fine: the engine reads on.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
     // Whether reading failed rather than came to the end.
     virtual bool Failed() const = 0;

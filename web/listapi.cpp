@@ -53,26 +53,20 @@ constexpr std::size_t kAttentionRowsShown = 1000;
 // What the column texts of a row in the page may take.
 constexpr std::size_t kCellBytesShown = 200;
 
-// The list, pulled from the worker: each read filled as far as the list
-// goes, as a file fills it.
+// The list, pulled from the worker.
 class PulledList final : public ByteSource {
 public:
     std::size_t Read(char* buffer, std::size_t size) override
     {
-        std::size_t filled = 0;
-        while (!m_ended && filled < size) {
-            const int got = kennfix_list_pull(buffer + filled, static_cast<int>(size - filled));
-            m_failed = got < 0;
-            m_ended = got <= 0;
-            if (got > 0)
-                filled += static_cast<std::size_t>(got);
-        }
-        return filled;
+        if (m_failed)
+            return 0;
+        const int got = kennfix_list_pull(buffer, static_cast<int>(size));
+        m_failed = got < 0;
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
     bool Failed() const override { return m_failed; }
 
 private:
-    bool m_ended = false;
     bool m_failed = false;
 };
 

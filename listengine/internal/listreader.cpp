@@ -190,13 +190,31 @@ private:
     std::vector<std::uint32_t> m_lineEnds;  // of the cells of a plain line, as many as its bytes and one more
 };
 
+namespace {
+
+// Fills `chunk` as far as the input goes: a source may hand over less than
+// asked, and the byte order mark needs the first chunk whole.
+std::string_view ReadChunk(ByteSource& in, std::string& chunk)
+{
+    std::size_t filled = 0;
+    while (filled < chunk.size()) {
+        const std::size_t got = in.Read(chunk.data() + filled, chunk.size() - filled);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return {chunk.data(), filled};
+}
+
+}  // namespace
+
 void ListReader::Impl::Read(ByteSource& in)
 {
     std::string chunk(kReadSize, '\0');
     std::uint64_t bytesRead = 0;
     bool first = true;
     for (;;) {
-        std::string_view data(chunk.data(), in.Read(chunk.data(), chunk.size()));
+        std::string_view data = ReadChunk(in, chunk);
         if (data.empty())
             break;
         bytesRead += data.size();

@@ -43,25 +43,87 @@ private:
     std::string m_text;
 };
 
-enum class Source { File, Pipe };
+// Input handed over a few bytes at a time, in pieces of changing size, as a
+// pipe or the page's worker may hand it, cut inside a byte order mark, a
+// UTF-16 character, a quoted cell or a CR LF: it must be read as a file is.
+// Reading fails once `failAt` bytes are read.
+class PiecesSource final : public ByteSource {
+public:
+    explicit PiecesSource(std::string_view text, std::size_t failAt = std::string_view::npos)
+        : m_text(text), m_failAt(std::min(failAt, text.size() + 1))
+    {
+    }
+
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        static constexpr std::size_t kPieces[] = {1, 2, 3, 5, 7, 4};
+        if (m_at >= m_failAt) {
+            m_failed = true;
+            return 0;
+        }
+        const std::size_t piece =
+            std::min({size, kPieces[m_reads++ % std::size(kPieces)], m_text.size() - m_at, m_failAt - m_at});
+        std::copy_n(m_text.data() + m_at, piece, buffer);
+        m_at += piece;
+        return piece;
+    }
+    bool Failed() const override { return m_failed; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_failAt;
+    std::size_t m_at = 0;
+    std::size_t m_reads = 0;
+    bool m_failed = false;
+};
+
+// Output that takes `room` bytes and refuses the rest.
+class FullSink final : public ByteSink {
+public:
+    explicit FullSink(std::size_t room) : m_room(room) {}
+    bool Write(std::string_view bytes) override
+    {
+        m_full = m_full || bytes.size() > m_room;
+        if (!m_full)
+            m_room -= bytes.size();
+        return !m_full;
+    }
+    bool Flush() override { return !m_full; }
+
+private:
+    std::size_t m_room;
+    bool m_full = false;
+};
+
+enum class Source { File, Pipe, Pieces };
 
 Processed Process(std::string_view input, const ListOptions& options = Options(), Source source = Source::File,
                   const ListCallbacks& callbacks = {})
 {
-    std::istringstream file{std::string(input)};
-    OnePassBuffer pipeBuffer{std::string(input)};
-    std::istream pipe(&pipeBuffer);
     std::ostringstream out;
-    const ListSummary summary = ProcessList(source == Source::File ? file : pipe, out, options, callbacks);
+    ListSummary summary;
+    if (source == Source::Pieces) {
+        PiecesSource pieces(input);
+        StreamSink sink(out);
+        summary = ProcessList(pieces, sink, options, callbacks);
+    } else {
+        std::istringstream file{std::string(input)};
+        OnePassBuffer pipeBuffer{std::string(input)};
+        std::istream pipe(&pipeBuffer);
+        summary = ProcessList(source == Source::File ? file : pipe, out, options, callbacks);
+    }
     return {out.str(), summary};
 }
 
-// The same from a file and through a pipe, as it must be.
+// The same from a file, through a pipe and in small pieces, as it must be.
 Processed ProcessBoth(std::string_view input, const ListOptions& options = Options())
 {
     const Processed file = Process(input, options, Source::File);
-    const Processed pipe = Process(input, options, Source::Pipe);
-    EXPECT_EQ(file.output, pipe.output) << "file and pipe differ for: " << input;
+    for (Source other : {Source::Pipe, Source::Pieces}) {
+        const Processed read = Process(input, options, other);
+        EXPECT_EQ(file.output, read.output)
+            << (other == Source::Pipe ? "file and pipe" : "file and pieces") << " differ for: " << input;
+    }
     return file;
 }
 
@@ -740,7 +802,7 @@ constexpr BrokenListCase kBrokenLists[] = {
 TEST(ProcessList, BrokenListsStopWithTheLine)
 {
     for (const BrokenListCase& c : kBrokenLists) {
-        for (Source source : {Source::File, Source::Pipe}) {
+        for (Source source : {Source::File, Source::Pipe, Source::Pieces}) {
             const ListError e = FailureOf(c.input, Options(), source);
             EXPECT_EQ(e.line(), c.line) << c.comment;
             EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.comment << ": " << e.what();
@@ -880,6 +942,25 @@ TEST(ProcessList, RandomListsKeepEveryRow)
     }
 }
 
+// A read that fails stops the list as a read error, not as its end; output
+// that cannot be written stops it as a write error.
+TEST(ProcessList, ReadAndWriteFailuresStopTheList)
+{
+    const std::string input = std::string(kHeader) + "Meier;Anna;01.02.1980\nSchmidt;Jan;03.04.1975\n";
+    for (std::size_t failAt : {std::size_t{0}, std::size_t{10}, input.size() - 1, input.size()}) {
+        PiecesSource pieces(input, failAt);
+        std::ostringstream out;
+        StreamSink sink(out);
+        EXPECT_THROW(ProcessList(pieces, sink, Options()), ReadError) << "failing after " << failAt << " bytes";
+    }
+    for (std::size_t room : {std::size_t{0}, std::size_t{20}}) {
+        std::istringstream in(input);
+        StreamSource source(in);
+        FullSink full(room);
+        EXPECT_THROW(ProcessList(source, full, Options()), WriteError) << room << " bytes of room";
+    }
+}
+
 // Arbitrary bytes: either a ListError or a list whose rows all come out.
 TEST(ProcessList, ArbitraryBytesFailCleanlyOrKeepEveryRow)
 {
@@ -889,7 +970,7 @@ TEST(ProcessList, ArbitraryBytesFailCleanlyOrKeepEveryRow)
         std::string input(kHeader);
         for (unsigned n = random() % 120; n > 0; --n)
             input += bytes[random() % std::size(bytes)];
-        for (Source source : {Source::File, Source::Pipe}) {
+        for (Source source : {Source::File, Source::Pipe, Source::Pieces}) {
             try {
                 const Processed once = Process(input, Options(), source);
                 const Processed again = Process(once.output);
