@@ -62,8 +62,9 @@ private:
     void type(const QString& text) { m_wine->Type(text); }
     void key(const QString& name) { m_wine->Key(name); }
     bool typeFirst(const QString& text) { return m_wine->TypeChecked(text); }
-    // The eTIN as the label's "Kopieren" puts it on the clipboard.
-    QString copiedEtin();
+    // Clicks "eTIN berechnen" and gives the eTIN as the label's "Kopieren"
+    // puts it on the clipboard.
+    QString computedEtin();
     QString answerMessageBox() { return m_wine->AnswerMessageBox(); }
     QString endsWithin(int timeoutMs) { return m_wine->EndsWithin(timeoutMs); }
     // For a person to look at; the test checks none of it.
@@ -166,9 +167,9 @@ bool TestWineEndToEnd::setShortDateFormat(const QString& format)
                           QStringLiteral("/f")});
 }
 
-QString TestWineEndToEnd::copiedEtin()
+QString TestWineEndToEnd::computedEtin()
 {
-    return m_wine->CopyThroughMenu(kLabTIN);
+    return m_wine->ClickAndCopy(kBtnRechnen, kLabTIN);
 }
 
 void TestWineEndToEnd::computesAsTyped_data()
@@ -200,8 +201,7 @@ void TestWineEndToEnd::computesAsTyped()
     type(first);
     key(QStringLiteral("Tab"));
     type(date);
-    click(kBtnRechnen);
-    QCOMPARE(copiedEtin(), etin);
+    QCOMPARE(computedEtin(), etin);
     if (QTest::currentDataTag() == QLatin1String("umlaut"))
         saveScreenshot(QStringLiteral("kennfix-windows.png"));
 
@@ -229,8 +229,7 @@ void TestWineEndToEnd::dateOrderFromTheRegionalSettings()
     type(QStringLiteral("Hans"));
     key(QStringLiteral("Tab"));
     type(typed);
-    click(kBtnRechnen);
-    const QString etin = copiedEtin();
+    const QString etin = computedEtin();
     if (etin != QLatin1String("MLLRHNSA80B01H"))
         saveScreenshot(QStringLiteral("kennfix-windows-date-order-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
     QCOMPARE(etin, QStringLiteral("MLLRHNSA80B01H"));

@@ -170,7 +170,7 @@ void TestWinePrint::printsTheSheet()
     m_kennfix->Type(QString::fromUtf8(person.first));
     m_kennfix->Key(QStringLiteral("Tab"));
     m_kennfix->Type(QString::fromUtf8(person.date));
-    m_kennfix->Click(kBtnRechnen);
+    QCOMPARE(m_kennfix->ClickAndCopy(kBtnRechnen, kLabTIN), QString::fromUtf8(person.etin));
     const qsizetype before = m_cups->Documents().size();
     m_kennfix->Click(kBtnDrucken);
     if (!QTest::qWaitFor([&] { return m_cups->Documents().size() == before + 1 && Received(m_cups->Documents().last()); },
@@ -215,8 +215,7 @@ void TestWinePrint::changedNamesPrintNoEtin()
     m_kennfix->Type(QStringLiteral("Hans"));
     m_kennfix->Key(QStringLiteral("Tab"));
     m_kennfix->Type(QStringLiteral("010280"));
-    m_kennfix->Click(kBtnRechnen);
-    QCOMPARE(m_kennfix->CopyThroughMenu(kLabTIN), QStringLiteral("MLLRHNSA80B01H"));
+    QCOMPARE(m_kennfix->ClickAndCopy(kBtnRechnen, kLabTIN), QStringLiteral("MLLRHNSA80B01H"));
 
     m_kennfix->Click(kLEdiName);
     QVERIFY2(m_kennfix->TypeChecked(QStringLiteral("Schmidt")), "the new family name did not arrive");

@@ -30,7 +30,7 @@ QStringList WineWindow::Windows(const QString& title) const
     return Xdotool({"search", "--all", "--onlyvisible", "--name", title}).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString WineWindow::CopiedAfter(const std::function<bool(bool again)>& send)
+QString WineWindow::CopiedAfter(const std::function<bool(bool again)>& send, int waitMs)
 {
     constexpr int kOneTryMs = 2'000;
     if (!SetClipboard(QStringLiteral("-")))
@@ -38,7 +38,7 @@ QString WineWindow::CopiedAfter(const std::function<bool(bool again)>& send)
     QElapsedTimer waited;
     waited.start();
     QString copied;
-    for (bool again = false; waited.elapsed() < DesktopSession::kWaitMs; again = true) {
+    for (bool again = false; waited.elapsed() < waitMs; again = true) {
         if (!send(again))
             return {};
         if (QTest::qWaitFor(
@@ -52,7 +52,7 @@ QString WineWindow::CopiedAfter(const std::function<bool(bool again)>& send)
     return {};
 }
 
-QString WineWindow::CopyThroughMenu(QPoint point)
+QString WineWindow::CopyThroughMenu(QPoint point, int waitMs)
 {
     // On a busy machine the menu may open after the keys meant for it, which
     // are then lost: the menu is closed and opened again.
@@ -64,8 +64,18 @@ QString WineWindow::CopyThroughMenu(QPoint point)
         Key(QStringLiteral("Down"));
         Key(QStringLiteral("Return"));
         return true;
-    });
+    }, waitMs);
     return copied.isEmpty() ? QStringLiteral("(nothing copied)") : copied;
+}
+
+QString WineWindow::ClickAndCopy(QPoint button, QPoint label)
+{
+    Click(button);
+    const QString shown = CopyThroughMenu(label, 6'000);
+    if (shown != QLatin1String("(nothing copied)"))
+        return shown;
+    Click(button);
+    return CopyThroughMenu(label);
 }
 
 bool WineWindow::SetClipboard(const QString& text)

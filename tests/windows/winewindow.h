@@ -55,18 +55,23 @@ public:
     // the one started, own them.
     QStringList Windows(const QString& title) const override;
     // What the first entry ("Kopieren") of the context menu at `point`
-    // copies, or what went wrong in brackets.
-    QString CopyThroughMenu(QPoint point);
+    // copies within `waitMs`, or what went wrong in brackets.
+    QString CopyThroughMenu(QPoint point, int waitMs = DesktopSession::kWaitMs);
+    // Clicks `button`, then copies what the label at `label` shows, as
+    // CopyThroughMenu. A busy Wine may lose the click, which leaves nothing
+    // to copy: the button is clicked once more. What the label shows, right
+    // or wrong, is never retried.
+    QString ClickAndCopy(QPoint button, QPoint label);
     // Puts `text` on the clipboard and waits until it is there.
     bool SetClipboard(const QString& text);
     QString Clipboard() const;
 
 protected:
     // What the clipboard holds after `send` (keys that copy), sent again
-    // until the clipboard changes or the usual wait is over: a busy program
-    // may miss the first. `send` is told whether it is sent again, and false
+    // until the clipboard changes or `waitMs` is over: a busy program may
+    // miss the first. `send` is told whether it is sent again, and false
     // from it gives up. Empty when nothing was copied.
-    QString CopiedAfter(const std::function<bool(bool again)>& send);
+    QString CopiedAfter(const std::function<bool(bool again)>& send, int waitMs = DesktopSession::kWaitMs);
 
     QStringList Command(const QString& program, const QStringList& arguments) const override;
     int StartMs() const override { return kStartMs; }
