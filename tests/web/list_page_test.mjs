@@ -151,6 +151,22 @@ test('a file that is no list: the list window\'s message', async () => {
   await closePage(page);
 });
 
+test('a browser that cannot hand the module to the worker: the page says so rather than reading for ever', async () => {
+  const page = await fresh();
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function postMessage(message, ...rest) {
+      if (message?.module) throw new DOMException('a module cannot be cloned here', 'DataCloneError');
+      return post.call(this, message, ...rest);
+    };
+  });
+  await chooseList(page, path.join(lists, 'a-quote-left-open.csv'));
+  await page.waitForFunction(() => !document.getElementById('liste-meldung').hidden, { timeout: 30000 });
+  assert.equal(await text(page, '#liste-meldung'), 'Die Liste kann in diesem Browser nicht gelesen werden.');
+  assert.equal(await text(page, '#liste-lauf'), null);
+  await closePage(page);
+});
+
 test('a large list: the page answers while it is read, progress shows, the download is whole, Abbrechen stops', async () => {
   const page = await fresh();
   const input = path.join(scratch, 'gross.csv');

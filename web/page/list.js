@@ -8,6 +8,7 @@ import { compiledModule, workerUrl } from './engine.js';
 
 const DELIMITER_NAMES = { ';': 'Semikolon (;)', ',': 'Komma (,)', tab: 'Tabulator' };
 const ROLES = ['Familienname', 'Vorname', 'Geburtsdatum'];
+const CANNOT_READ = 'Die Liste kann in diesem Browser nicht gelesen werden.';
 
 // „personal.csv“
 function quoted(text) {
@@ -97,12 +98,17 @@ export class ListPart {
     this.file = file;
     this.worker = new Worker(workerUrl('listworker'));
     this.worker.onmessage = (event) => this.answer(event.data);
-    this.worker.onerror = () => this.failed('Die Liste kann in diesem Browser nicht gelesen werden.');
+    this.worker.onerror = () => this.failed(CANNOT_READ);
     this.started();
     // The module is compiled by the time a list can be chosen; a worker
-    // stopped meanwhile drops the message.
+    // stopped meanwhile drops the message. A browser that cannot hand a
+    // compiled module to a worker says so rather than reading for ever.
     const worker = this.worker;
-    compiledModule().then((module) => worker.postMessage({ run: file, module, options: {} }));
+    compiledModule()
+      .then((module) => worker.postMessage({ run: file, module, options: {} }))
+      .catch(() => {
+        if (this.worker === worker) this.failed(CANNOT_READ);
+      });
   }
 
   readWithColumns() {
@@ -139,7 +145,7 @@ export class ListPart {
     }
     this.running.hidden = true;
     if (data.failure !== undefined) {
-      this.failed('Die Liste kann in diesem Browser nicht gelesen werden.');
+      this.failed(CANNOT_READ);
       return;
     }
     const result = data.result;
