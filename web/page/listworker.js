@@ -1,9 +1,9 @@
 // The list worker: runs the list engine (web/listapi.cpp) on a file the user
-// chose, off the page's thread. The file is read in pieces as the engine asks
-// for them, and the written list is kept as a Blob of pieces, so a list of a
-// million rows is never whole in memory, neither as it came nor as it goes.
-// The page (page/list.js) starts it from a Blob URL, with KennfixModule put
-// and startModule put in front (page/engine.js: workerUrl).
+// chose, off the page's thread. The file is read in blocks of 4 MiB, and the
+// written list is kept as a Blob of pieces, so a list of a million rows is
+// never whole in the worker's memory, neither as it came nor as it goes.
+// The page (page/list.js) starts it from a Blob URL, with KennfixModule and
+// startModule put in front (page/engine.js: workerUrl).
 //
 // From the page:  { run: File, module: WebAssembly.Module, options: { name: value } }
 //                 { choose: [header, familyName, firstName, birthDate] }
@@ -18,6 +18,11 @@
 // piece of one Blob whenever it is full, so that the browser may keep it out
 // of memory.
 const BLOB_PIECE = 8 * 1024 * 1024;
+// The file is read in blocks of this size, from which the engine's smaller
+// reads are served: every read of a file is a round trip to the browser's
+// main process, and reading as the engine asks (64 KiB) took half the
+// time of a list.
+const READ_BLOCK = 4 * 1024 * 1024;
 
 let engine = null;
 let file = null;
@@ -36,6 +41,8 @@ async function start(compiled) {
 function run() {
   const reader = new FileReaderSync();
   let position = 0;
+  let block = new Uint8Array(0);
+  let blockAt = 0;
   let lastProgress = 0;
   let written = new Blob([]);
   const gathered = new Uint8Array(BLOB_PIECE);
@@ -48,10 +55,15 @@ function run() {
   engine.module.kennfixList = {
     pull(view) {
       try {
-        const bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, position + view.length)));
-        view.set(bytes);
-        position += bytes.length;
-        return bytes.length;
+        if (blockAt === block.length) {
+          block = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, position + READ_BLOCK)));
+          position += block.length;
+          blockAt = 0;
+        }
+        const part = block.subarray(blockAt, blockAt + view.length);
+        view.set(part);
+        blockAt += part.length;
+        return part.length;
       } catch (e) {
         return -1;
       }
