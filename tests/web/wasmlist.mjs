@@ -12,18 +12,17 @@ export function compileListModule(moduleJs) {
   return WebAssembly.compile(readFileSync(moduleJs.replace(/\.js$/, '.wasm')));
 }
 
-// An instance of the module, from `compiled` as the page's worker starts it,
-// or else from the module's file.
+// An instance of the module as the page's worker starts it: from `compiled`,
+// or else from the module's file compiled here.
 export async function loadListEngine(moduleJs, compiled = null) {
   const factory = createRequire(import.meta.url)(path.resolve(moduleJs));
-  const module = await factory(compiled === null
-    ? { wasmBinary: readFileSync(moduleJs.replace(/\.js$/, '.wasm')) }
-    : {
-        instantiateWasm(imports, receiveInstance) {
-          WebAssembly.instantiate(compiled, imports).then((instance) => receiveInstance(instance, compiled));
-          return {};
-        },
-      });
+  const wasm = compiled ?? await compileListModule(moduleJs);
+  const module = await factory({
+    instantiateWasm(imports, receiveInstance) {
+      WebAssembly.instantiate(wasm, imports).then((instance) => receiveInstance(instance, wasm));
+      return {};
+    },
+  });
   const clearOptions = module.cwrap('kennfix_list_clear_options', null, []);
   const setOption = module.cwrap('kennfix_list_set_option', 'number', ['string', 'string']);
   const run = module.cwrap('kennfix_list_run', 'string', ['string']);
