@@ -66,19 +66,34 @@ async function listShown(page) {
     && document.getElementById('liste-lauf').hidden, { timeout: 30000 });
 }
 
-async function download(page, name) {
+// Saves the list through "Liste mit eTIN speichern" and checks that the
+// download holds `expected`. A browser may put a file under the name before
+// it writes it (Firefox an empty one, writing to a partial file beside it,
+// which may not be there yet on a busy machine): the download is taken once
+// it holds `expected`, or once no partial file is left and it has kept its
+// size for two seconds.
+async function downloadEquals(page, name, expected, what = name) {
   const target = path.join(downloads, name);
   rmSync(target, { force: true });
   await page.focus('#liste-speichern');
   await page.keyboard.press('Enter');
-  const until = Date.now() + 20000;
-  // The file is complete once the browser has renamed its partial file.
-  while (!existsSync(target) || existsSync(`${target}.part`) || existsSync(`${target}.crdownload`)) {
+  const until = Date.now() + 30000;
+  let size = -1;
+  let sizeSince = Date.now();
+  for (;;) {
+    if (existsSync(target) && !existsSync(`${target}.part`) && !existsSync(`${target}.crdownload`)) {
+      const bytes = readFileSync(target);
+      if (bytes.equals(expected)) return;
+      if (bytes.length !== size) {
+        size = bytes.length;
+        sizeSince = Date.now();
+      } else if (Date.now() - sizeSince >= 2000) {
+        assert.fail(`${what}: the downloaded bytes differ from kennfix-batch's (${bytes.length} bytes, not ${expected.length})`);
+      }
+    }
     assert.ok(Date.now() < until, `${name} was not downloaded`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  await new Promise((resolve) => setTimeout(resolve, 200));
-  return readFileSync(target);
 }
 
 function batch(input, args = []) {
@@ -99,8 +114,7 @@ test('a list chosen, read and downloaded: the bytes of kennfix-batch, the counts
     const input = path.join(lists, `${name}.csv`);
     await chooseList(page, input);
     await listShown(page);
-    const downloaded = await download(page, `${name}-etin.csv`);
-    assert.ok(downloaded.equals(batch(input)), `${name}: the downloaded bytes differ from kennfix-batch's`);
+    await downloadEquals(page, `${name}-etin.csv`, batch(input), name);
     if (name === 'stored-etin-verdicts') {
       assert.match(await text(page, '#liste-zusammenfassung'),
                    /^„stored-etin-verdicts\.csv“: \d+ Zeilen: \d+ mit eTIN, \d+ mit Fehler, \d+ gespeicherte eTINs? (weicht|weichen) ab\.$/);
@@ -137,9 +151,8 @@ test('a header without the columns: chosen as in the list window, then read', as
   await page.keyboard.press('Enter');
   await listShown(page);
   assert.equal(await text(page, '#liste-zusammenfassung'), '„andere-namen.csv“: 2 Zeilen: 1 mit eTIN, 1 mit Fehler.');
-  const downloaded = await download(page, 'andere-namen-etin.csv');
-  assert.ok(downloaded.equals(batch(input, ['--delimiter', ',', '--family-name-column', 'Nachname',
-                                            '--first-name-column', 'Rufname', '--birth-date-column', 'Geb.-Datum'])));
+  await downloadEquals(page, 'andere-namen-etin.csv', batch(input, ['--delimiter', ',', '--family-name-column', 'Nachname',
+                                                                     '--first-name-column', 'Rufname', '--birth-date-column', 'Geb.-Datum']));
   await closePage(page);
 });
 
@@ -180,8 +193,7 @@ test('a large list: the page answers while it is read, progress shows, the downl
   assert.ok(await page.evaluate(() => !document.getElementById('liste-lauf').hidden), 'the list was read already');
   await listShown(page);
   assert.equal(await text(page, '#liste-zusammenfassung'), '„gross.csv“: 400.000 Zeilen: 400.000 mit eTIN, 0 mit Fehler.');
-  const downloaded = await download(page, 'gross-etin.csv');
-  assert.ok(downloaded.equals(batch(input)), 'the downloaded bytes differ from kennfix-batch\'s');
+  await downloadEquals(page, 'gross-etin.csv', batch(input));
 
   // "Abbrechen" while the list is read again: the list shown stays.
   await chooseList(page, input);
