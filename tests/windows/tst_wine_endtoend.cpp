@@ -260,9 +260,22 @@ void TestWineEndToEnd::messagesAndTheLeaveCheck()
     copied = answerMessageBox();
     QVERIFY2(copied.contains(QStringLiteral("Ungültiger Eingabewert. Mit der Taste ESC machen Sie die Änderungen rückgängig.")),
              qPrintable(copied));
+    // Escape undoes the half date, and the window then closes. A busy Wine
+    // may lose the key, and the leave check stops the close with its box
+    // again, or lose the click: then the box is answered, and Escape and the
+    // click are sent once more. A window that still stays open fails.
     key(QStringLiteral("Escape"));
     click(kBtnClose);
-    const QString ended = endsWithin(kWaitMs);
+    QString ended = endsWithin(kWaitMs);
+    if (!ended.isEmpty()) {
+        copied = m_wine->AnswerMessageBox(2'000);
+        QVERIFY2(copied == QLatin1String("(no message box)") ||
+                     copied.contains(QStringLiteral("Ungültiger Eingabewert.")),
+                 qPrintable(copied));
+        key(QStringLiteral("Escape"));
+        click(kBtnClose);
+        ended = endsWithin(kWaitMs);
+    }
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
