@@ -379,7 +379,7 @@ void TestWineEndToEnd::listeSaysWhatIsWrongWithItsCallInABox()
     QVERIFY(QTest::qWaitFor(
         [&] {
             copied = m_wine->Clipboard();
-            return copied != QLatin1String("-");
+            return WineWindow::IsCopied(copied);
         },
         kWaitMs));
     copied.remove(u'\r');

@@ -44,7 +44,7 @@ QString WineWindow::CopiedAfter(const std::function<bool(bool again)>& send, int
         if (QTest::qWaitFor(
                 [&] {
                     copied = Clipboard();
-                    return copied != QLatin1String("-");
+                    return IsCopied(copied);
                 },
                 kOneTryMs))
             return copied;

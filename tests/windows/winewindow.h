@@ -65,6 +65,11 @@ public:
     // Puts `text` on the clipboard and waits until it is there.
     bool SetClipboard(const QString& text);
     QString Clipboard() const;
+    // Whether `clipboard`, read after the clipboard was set to "-" and keys
+    // that copy were sent, holds what was copied. Wine takes the clipboard a
+    // moment before it can hand out the text ("target STRING not available"
+    // from xclip, which reads as empty): that is not yet a copy.
+    static bool IsCopied(const QString& clipboard) { return !clipboard.isEmpty() && clipboard != QLatin1String("-"); }
 
 protected:
     // What the clipboard holds after `send` (keys that copy), sent again
