@@ -84,7 +84,8 @@ void DesktopWindow::Key(const QString& name)
 
 QString DesktopWindow::EndsWithin(int timeoutMs)
 {
-    if (!m_program->waitForFinished(timeoutMs))
+    // waitForFinished() is false for a program that has ended already.
+    if (m_program->state() != QProcess::NotRunning && !m_program->waitForFinished(timeoutMs))
         return QStringLiteral("the program is still running after %1 ms").arg(timeoutMs);
     if (m_program->exitStatus() != QProcess::NormalExit || m_program->exitCode() != 0)
         return QStringLiteral("the program ended with status %1").arg(m_program->exitCode());

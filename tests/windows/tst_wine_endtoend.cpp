@@ -205,8 +205,7 @@ void TestWineEndToEnd::computesAsTyped()
     if (QTest::currentDataTag() == QLatin1String("umlaut"))
         saveScreenshot(QStringLiteral("kennfix-windows.png"));
 
-    click(kBtnClose);
-    const QString ended = endsWithin(kWaitMs);
+    const QString ended = m_wine->ClickToEnd(kBtnClose);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
@@ -233,8 +232,8 @@ void TestWineEndToEnd::dateOrderFromTheRegionalSettings()
     if (etin != QLatin1String("MLLRHNSA80B01H"))
         saveScreenshot(QStringLiteral("kennfix-windows-date-order-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
     QCOMPARE(etin, QStringLiteral("MLLRHNSA80B01H"));
-    click(kBtnClose);
-    QVERIFY(endsWithin(kWaitMs).isEmpty());
+    const QString ended = m_wine->ClickToEnd(kBtnClose);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
 // An impossible date, and a date field left half filled.

@@ -198,8 +198,7 @@ void TestWinePrint::printsTheSheet()
     };
     QCOMPARE(sheet.lines, expected);
 
-    m_kennfix->Click(kBtnClose);
-    const QString ended = m_kennfix->EndsWithin(kWaitMs);
+    const QString ended = m_kennfix->ClickToEnd(kBtnClose);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
@@ -235,8 +234,7 @@ void TestWinePrint::changedNamesPrintNoEtin()
     // "Die eTIN lautet: " with nothing after it; the blank at the end leaves no ink.
     QCOMPARE(sheet.lines.value(4).trimmed(), QStringLiteral("Die eTIN lautet:"));
 
-    m_kennfix->Click(kBtnClose);
-    const QString ended = m_kennfix->EndsWithin(kWaitMs);
+    const QString ended = m_kennfix->ClickToEnd(kBtnClose);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
@@ -254,8 +252,7 @@ void TestWinePrint::noDefaultPrinter()
         QCOMPARE(m_kennfix->Process().state(), QProcess::Running);
     }
     QCOMPARE(m_cups->Documents().size(), before);
-    m_kennfix->Click(kBtnClose);
-    const QString ended = m_kennfix->EndsWithin(kWaitMs);
+    const QString ended = m_kennfix->ClickToEnd(kBtnClose);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
@@ -274,8 +271,7 @@ void TestWinePrint::silentSchedulerHoldsUpNothing()
     const QString copied = m_kennfix->AnswerMessageBox();
     QVERIFY2(copied.contains(QStringLiteral("Druckvorgang läuft.")), qPrintable(copied));
 
-    m_kennfix->Click(kBtnClose);
-    const QString ended = m_kennfix->EndsWithin(kEndsAtOnceMs);
+    const QString ended = m_kennfix->ClickToEnd(kBtnClose, kEndsAtOnceMs);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
@@ -305,8 +301,7 @@ void TestWinePrint::courierNewWithoutTrueTypeOutlines()
              qPrintable(copied));
     QCOMPARE(m_kennfix->Process().state(), QProcess::Running);
     QCOMPARE(m_cups->Documents().size(), before);
-    m_kennfix->Click(kBtnClose);
-    const QString ended = m_kennfix->EndsWithin(kWaitMs);
+    const QString ended = m_kennfix->ClickToEnd(kBtnClose);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+
 WineWindow::WineWindow(const DesktopSession& desktop, QProcessEnvironment environment)
     : DesktopWindow(desktop, std::move(environment))
 {
@@ -78,6 +80,20 @@ QString WineWindow::ClickAndCopy(QPoint button, QPoint label)
     return CopyThroughMenu(label);
 }
 
+QString WineWindow::ClickToEnd(QPoint button, int timeoutMs)
+{
+    constexpr int kOneTryMs = 2'000;
+    QElapsedTimer waited;
+    waited.start();
+    while (Process().state() != QProcess::NotRunning && waited.elapsed() < timeoutMs) {
+        Click(button);
+        Process().waitForFinished(static_cast<int>(std::min<qint64>(kOneTryMs, timeoutMs - waited.elapsed())));
+    }
+    if (Process().state() != QProcess::NotRunning)
+        return QStringLiteral("the program is still running after %1 ms of clicks").arg(timeoutMs);
+    return EndsWithin(0);
+}
+
 bool WineWindow::SetClipboard(const QString& text)
 {
     return m_desktop.SetClipboard(text);
@@ -124,8 +140,12 @@ QString WineWindow::AnswerMessageBox(int timeoutMs)
         Key(QStringLiteral("ctrl+c"));
         return true;
     });
-    if (copied.isEmpty())
-        return QStringLiteral("(Ctrl+C copied nothing)");
+    if (copied.isEmpty()) {
+        // What was on the desktop, for the one who reads the failure.
+        SaveScreenshot(QStringLiteral("wine-box-not-copied.png"));
+        return QStringLiteral("(Ctrl+C copied nothing; windows titled %1: %2; the clipboard: \"%3\")")
+            .arg(m_title, Windows(m_title).join(u' '), Clipboard());
+    }
     Key(QStringLiteral("Return"));
     if (!QTest::qWaitFor([&] { return Windows(m_title).size() == 1; }, DesktopSession::kWaitMs))
         return QStringLiteral("(Enter did not close the box)");

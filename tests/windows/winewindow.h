@@ -62,6 +62,11 @@ public:
     // to copy: the button is clicked once more. What the label shows, right
     // or wrong, is never retried.
     QString ClickAndCopy(QPoint button, QPoint label);
+    // Clicks `button`, which ends the program, and gives what EndsWithin()
+    // gives. A window that a message box has just let go of may not take
+    // input yet on a busy machine, and the click is lost: it is made again
+    // every 2 s until the program ends or `timeoutMs` is over.
+    QString ClickToEnd(QPoint button, int timeoutMs = DesktopSession::kWaitMs);
     // Puts `text` on the clipboard and waits until it is there.
     bool SetClipboard(const QString& text);
     QString Clipboard() const;
