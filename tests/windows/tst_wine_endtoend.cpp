@@ -371,16 +371,12 @@ void TestWineEndToEnd::listeSaysWhatIsWrongWithItsCallInABox()
     // The box is the program's only window.
     QVERIFY2(start(QStringLiteral("kennfix-liste.exe"), arguments, QStringLiteral("^Kennfix Liste$")), "no box");
     saveScreenshot(QStringLiteral("kennfix-liste-windows-call-refused.png"));
-    QVERIFY(m_wine->SetClipboard(QStringLiteral("-")));
-    xdotool({"windowactivate", "--sync", m_window});
-    key(QStringLiteral("ctrl+c"));
-    QString copied;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            copied = m_wine->Clipboard();
-            return WineWindow::IsCopied(copied);
-        },
-        kWaitMs));
+    QString copied = m_wine->CopiedAfter([&](bool) {
+        xdotool({"windowactivate", "--sync", m_window});
+        key(QStringLiteral("ctrl+c"));
+        return true;
+    });
+    QVERIFY2(!copied.isEmpty(), "Ctrl+C copied nothing from the box");
     copied.remove(u'\r');
     QVERIFY2(copied.contains(message + QStringLiteral("\nHilfe: kennfix-liste --help")), qPrintable(copied));
     QVERIFY2(copied.contains(QStringLiteral("Kennfix Liste")), qPrintable(copied));

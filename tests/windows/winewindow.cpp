@@ -6,6 +6,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// How long a key or click sent again is given before the next.
+constexpr int kOneTryMs = 2'000;
+
+// Whether `clipboard`, read after the clipboard was set to "-" and keys that
+// copy were sent, holds what was copied. Wine takes the clipboard a moment
+// before it can hand out the text ("target STRING not available" from xclip,
+// which reads as empty): that is not yet a copy.
+bool IsCopied(const QString& clipboard)
+{
+    return !clipboard.isEmpty() && clipboard != QLatin1String("-");
+}
+
+}  // namespace
+
 WineWindow::WineWindow(const DesktopSession& desktop, QProcessEnvironment environment)
     : DesktopWindow(desktop, std::move(environment))
 {
@@ -34,7 +50,6 @@ QStringList WineWindow::Windows(const QString& title) const
 
 QString WineWindow::CopiedAfter(const std::function<bool(bool again)>& send, int waitMs)
 {
-    constexpr int kOneTryMs = 2'000;
     if (!SetClipboard(QStringLiteral("-")))
         return {};
     QElapsedTimer waited;
@@ -82,7 +97,6 @@ QString WineWindow::ClickAndCopy(QPoint button, QPoint label)
 
 QString WineWindow::ClickToEnd(QPoint button, int timeoutMs)
 {
-    constexpr int kOneTryMs = 2'000;
     QElapsedTimer waited;
     waited.start();
     while (Process().state() != QProcess::NotRunning && waited.elapsed() < timeoutMs) {

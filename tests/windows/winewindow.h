@@ -70,19 +70,13 @@ public:
     // Puts `text` on the clipboard and waits until it is there.
     bool SetClipboard(const QString& text);
     QString Clipboard() const;
-    // Whether `clipboard`, read after the clipboard was set to "-" and keys
-    // that copy were sent, holds what was copied. Wine takes the clipboard a
-    // moment before it can hand out the text ("target STRING not available"
-    // from xclip, which reads as empty): that is not yet a copy.
-    static bool IsCopied(const QString& clipboard) { return !clipboard.isEmpty() && clipboard != QLatin1String("-"); }
-
-protected:
     // What the clipboard holds after `send` (keys that copy), sent again
     // until the clipboard changes or `waitMs` is over: a busy program may
     // miss the first. `send` is told whether it is sent again, and false
     // from it gives up. Empty when nothing was copied.
     QString CopiedAfter(const std::function<bool(bool again)>& send, int waitMs = DesktopSession::kWaitMs);
 
+protected:
     QStringList Command(const QString& program, const QStringList& arguments) const override;
     int StartMs() const override { return kStartMs; }
     int TypingDelayMs() const override { return 60; }
