@@ -214,6 +214,8 @@ void DateOfBirthEdit::cut()
 
 void DateOfBirthEdit::paste()
 {
+    // A four-digit year after this one is refused, by the clock the calculation reads.
+    m_mask.SetCurrentYear(CurrentPlatform().currentYear());
     refuse(m_mask.Paste(QApplication::clipboard()->text().toStdU32String()));
 }
 
