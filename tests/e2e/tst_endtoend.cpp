@@ -352,7 +352,7 @@ void TestEndToEnd::enteredAsClerksDo()
         QVERIFY2(!accessibleObjects([&](const Accessible& a) { return a.name.contains(status) || a.text == status; })
                       .isEmpty(),
                  qPrintable(QStringLiteral("the status bar does not say \"%1\"").arg(status)));
-    saveScreenshot(QStringLiteral("entered-as-clerks-do-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    saveScreenshot(QStringLiteral("entered-as-clerks-do-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
 
     click(kBtnClose);
     QVERIFY(m_kennfix->Process().waitForFinished(kWaitMs));

@@ -171,6 +171,7 @@ test('a name is computed as a list reads it, and the page says so', async () => 
     assert.equal(await text(page, '#etin'), etin, family);
     assert.equal((await field(page, 'name')).value, shown, family);
     assert.equal(await text(page, '#etin-hinweis'), notice, family);
+    if (date === '') await screenshot(page, `${browserName}-empty-date`);
     await page.focus('#vorname');
     await page.keyboard.type('s');  // a change takes the eTIN and its notice away
     assert.equal(await text(page, '#etin-hinweis'), null, family);

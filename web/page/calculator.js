@@ -75,10 +75,15 @@ export class Calculator {
   }
 
   showDateMessage(message) {
-    const line = this.$('datum-meldung');
-    line.textContent = message;
-    line.hidden = message === '';
-    if (message) announce(message);
+    this.showLine('datum-meldung', message);
+  }
+
+  // A line of words that shows only while it has some, spoken as it comes.
+  showLine(id, text) {
+    const line = this.$(id);
+    line.textContent = text;
+    line.hidden = text === '';
+    if (text) announce(text);
   }
 
   // The name as the calculation takes it: blanks and dashes as a list reads
@@ -124,10 +129,7 @@ export class Calculator {
   }
 
   showNotice(notice) {
-    const line = this.$('etin-hinweis');
-    line.textContent = notice;
-    line.hidden = notice === '';
-    if (notice) announce(notice);
+    this.showLine('etin-hinweis', notice);
   }
 
   // Shows the errors beside their fields and in the summary; the focus goes
