@@ -30,7 +30,7 @@ namespace {
 
 using kennfix::listengine::Encoding;
 using kennfix::listengine::internal::RowEncoding;
-using kennfix::listengine::internal::TrimBlanks;
+using kennfix::TrimBlanks;
 
 constexpr Encoding kEncodings[] = {Encoding::Auto,    Encoding::Utf8,    Encoding::Windows1252, Encoding::Utf16LE,
                                    Encoding::Utf16BE, Encoding::Auto,    Encoding::Auto,        Encoding::Auto};

@@ -74,6 +74,8 @@ private slots:
     void computesAndPrints();
     void changedNamesPrintNoEtin();
     void pastedDateWithFourDigitYear();
+    void enteredAsClerksDo_data();
+    void enteredAsClerksDo();
     void invalidDateShowsErrorBox();
     void placedInTheCentreWithItsFrame();
     void doubledAt192Dpi();
@@ -285,6 +287,75 @@ void TestEndToEnd::pastedDateWithFourDigitYear()
              }).isEmpty(),
              "the date field does not read 01.02.80");
     QVERIFY2(readsOut(QStringLiteral("MLLRHNSA80B01H")), "the window does not show the eTIN of 01.02.1980");
+
+    click(kBtnClose);
+    QVERIFY(m_kennfix->Process().waitForFinished(kWaitMs));
+    QCOMPARE(m_kennfix->Process().exitCode(), 0);
+}
+
+// Typed and pasted as clerks do, through the desktop's keyboard and
+// clipboard: the list's eTIN, what the fields show afterwards, and what the
+// status bar says beside it.
+void TestEndToEnd::enteredAsClerksDo_data()
+{
+    QTest::addColumn<QString>("family");  // pasted into the name field
+    QTest::addColumn<QString>("typedDate");
+    QTest::addColumn<QString>("pastedDate");
+    QTest::addColumn<QString>("shownFamily");
+    QTest::addColumn<QString>("shownDate");  // as on the screen
+    QTest::addColumn<QString>("etin");
+    QTest::addColumn<QString>("status");
+    const QString muller = QStringLiteral("Müller");
+    QTest::newRow("four-digit year typed") << muller << "03041985" << "" << muller << "03.04.85"
+                                           << "MLLRHNSA85D03A" << "";
+    QTest::newRow("typed with its dots") << muller << "03.04.85" << "" << muller << "03.04.85"
+                                         << "MLLRHNSA85D03A" << "";
+    QTest::newRow("pasted with slashes") << muller << "" << " 03/04/1985\n" << muller << "03.04.85"
+                                         << "MLLRHNSA85D03A" << "";
+    QTest::newRow("no-break space in a name") << QStringLiteral("Meier\u00A0Schulz") << "010280" << ""
+                                              << QStringLiteral("Meier Schulz") << "01.02.80"
+                                              << "MRYLHNSA80B01B"
+                                              << "Name bereinigt (besondere oder unsichtbare Zeichen)";
+    QTest::newRow("empty date") << muller << "" << "" << muller << "__.__.__" << "MLLRHNSA00A01Q"
+                                << "Kein Geburtsdatum eingegeben – berechnet mit 01.01.00";
+}
+
+void TestEndToEnd::enteredAsClerksDo()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, typedDate);
+    QFETCH(QString, pastedDate);
+    QFETCH(QString, shownFamily);
+    QFETCH(QString, shownDate);
+    QFETCH(QString, etin);
+    QFETCH(QString, status);
+    QVERIFY2(startProgram(m_cups->Environment()), "the window did not appear at 391x314");
+    QVERIFY2(m_desktop->SetClipboard(family), "xclip did not fill the clipboard");
+    key(QStringLiteral("ctrl+v"));
+    key(QStringLiteral("Tab"));
+    type(QStringLiteral("Hans"));
+    key(QStringLiteral("Tab"));
+    if (!typedDate.isEmpty())
+        type(typedDate);
+    if (!pastedDate.isEmpty()) {
+        QVERIFY2(m_desktop->SetClipboard(pastedDate), "xclip did not fill the clipboard");
+        key(QStringLiteral("ctrl+v"));
+    }
+    click(kBtnRechnen);
+    QVERIFY2(readsOut(etin), qPrintable(QStringLiteral("the window does not show %1").arg(etin)));
+    const QList<Accessible> objects = accessibleObjects([&](const Accessible& a) { return a.name == etin; });
+    const auto text = [&](const char* name) {
+        const auto it = std::find_if(objects.cbegin(), objects.cend(),
+                                     [&](const Accessible& a) { return a.name == QLatin1String(name); });
+        return it == objects.cend() ? QStringLiteral("(none)") : it->text.value_or(QString());
+    };
+    QCOMPARE(text("Familienname"), shownFamily);
+    QCOMPARE(text("Geburtsdatum"), shownDate);
+    if (!status.isEmpty())
+        QVERIFY2(!accessibleObjects([&](const Accessible& a) { return a.name.contains(status) || a.text == status; })
+                      .isEmpty(),
+                 qPrintable(QStringLiteral("the status bar does not say \"%1\"").arg(status)));
+    saveScreenshot(QStringLiteral("entered-as-clerks-do-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
 
     click(kBtnClose);
     QVERIFY(m_kennfix->Process().waitForFinished(kWaitMs));

@@ -24,7 +24,11 @@ mkdirSync(out, { recursive: true });
 const chromium = browserName === 'chromium';
 
 const REFUSED = 'Ungültiger Eingabewert. Mit der Taste ESC machen Sie die Änderungen rückgängig.';
-const REJECTED_DIGIT = 'Nicht übernommen: Im Geburtsdatum stehen an dieser Stelle nur Ziffern.';
+const REJECTED_DIGIT = 'Im Geburtsdatum stehen an dieser Stelle nur Ziffern.';
+const DATE_COMPLETE = 'Das Geburtsdatum ist vollständig. Ein vierstelliges Jahr beginnt mit 19 oder 20.';
+const PASTE_REFUSED = 'Der eingefügte Text ist kein vollständiges Geburtsdatum und wurde nicht übernommen.';
+const EMPTY_DATE = 'Kein Geburtsdatum eingegeben – berechnet mit 01.01.00';
+const NAME_CLEANED = 'Name bereinigt (besondere oder unsichtbare Zeichen)';
 const REJECTED_NAME = 'Nicht übernommen: Dieses Zeichen kann in einem Namen nicht stehen.';
 
 // The people of the window's end-to-end tests, read from their one source.
@@ -113,6 +117,9 @@ test('the date field follows the window\'s rules, key by key', async () => {
     ['120380{Backspace}{Backspace}', '12.03.__', 6, 7],
     ['120380{ArrowLeft}{ArrowLeft}{ArrowLeft}5', '12.05.80', 6, 7],  // Left skips the separator
     ['1.2.', '1_.2_.__', 6, 7],                               // the separator jumps, as in "3.7.61"
+    ['03.04.85', '03.04.85', 8, 8],                           // a separator after the field passed it does nothing
+    ['03041985', '03.04.85', 8, 8],                           // a four-digit year gives its last two digits
+    ['03.04.1985', '03.04.85', 8, 8],
     ['1203{Escape}', '__.__.__', 0, 1],                       // Escape restores the value at entry
     ['120380{Home}{Delete}', '_2.03.80', 0, 1],
   ];
@@ -131,13 +138,45 @@ test('the date field follows the window\'s rules, key by key', async () => {
   await closePage(page);
 });
 
-test('a letter in the date field is refused and told', async () => {
-  const page = await fresh();
-  await page.focus('#datum');
-  await page.keyboard.type('1x');
-  assert.equal((await field(page, 'datum')).value, '1_.__.__');
-  assert.equal(await announced(page), REJECTED_DIGIT);
-  await closePage(page);
+test('a key the date field refuses is told in words, visibly and aloud', async () => {
+  for (const [keys, screen, message] of [['1x', '1_.__.__', REJECTED_DIGIT], ['0304851', '03.04.85', DATE_COMPLETE]]) {
+    const page = await fresh();
+    await page.focus('#datum');
+    await page.keyboard.type(keys);
+    assert.equal((await field(page, 'datum')).value, screen, keys);
+    assert.equal(await text(page, '#datum-meldung'), message, keys);
+    assert.equal(await announced(page), message, keys);
+    await page.keyboard.press('Backspace');  // the next change takes the words away
+    assert.equal(await text(page, '#datum-meldung'), null, keys);
+    await closePage(page);
+  }
+});
+
+test('a name is computed as a list reads it, and the page says so', async () => {
+  // [family, first, date, eTIN, the family name shown afterwards, notice]
+  const cases = [
+    ['Mül\u00ADler', 'Hans', '030485', 'MLLRHNSA85D03A', 'Müller', NAME_CLEANED],  // soft hyphen
+    ['Meier\u00A0Schulz', 'Hans Peter', '010280', 'MRYLHNSP80B01Q', 'Meier Schulz', NAME_CLEANED],  // AltGr+Space
+    ['Müller', 'Hans', '', 'MLLRHNSA00A01Q', 'Müller', EMPTY_DATE],  // as specified, but said
+  ];
+  for (const [family, first, date, etin, shown, notice] of cases) {
+    const page = await fresh();
+    await page.focus('#name');
+    for (const character of family) await page.keyboard.sendCharacter(character);  // Firefox takes one at a time
+    await page.focus('#vorname');
+    await page.keyboard.type(first);
+    await page.focus('#datum');
+    await page.keyboard.type(date);
+    await page.keyboard.press('Enter');
+    assert.equal(await text(page, '#etin'), etin, family);
+    assert.equal((await field(page, 'name')).value, shown, family);
+    assert.equal(await text(page, '#etin-hinweis'), notice, family);
+    if (date === '') await screenshot(page, `${browserName}-empty-date`);
+    await page.focus('#vorname');
+    await page.keyboard.type('s');  // a change takes the eTIN and its notice away
+    assert.equal(await text(page, '#etin-hinweis'), null, family);
+    await closePage(page);
+  }
 });
 
 test('the date field is not left with half a year: Tab and a click are refused until Escape', async () => {
@@ -220,12 +259,15 @@ test('a name field refuses a character no eTIN can hold, and says so', async () 
   await closePage(page);
 });
 
-test('paste into the date field goes through its rules', async () => {
+test('a pasted date is read as a list reads it, or refused and told', async () => {
   const cases = [
     ['15.03.85', '15.03.85'],
     ['15.03.1985', '15.03.85'],    // a whole date with its four-digit year
-    ['15031985', '15.03.19'],       // no date of the regional kind: position by position
-    ['1x.03', '1_.03.__'],
+    ['15/03/1985', '15.03.85'],
+    [' 15. 03. 1985', '15.03.85'],
+    ['15031985', '15.03.85'],
+    ['15.03.19851', '__.__.__'],    // never entered in part
+    ['1x.03', '__.__.__'],
   ];
   const page = await fresh();
   for (const [pasted, screen] of cases) {
@@ -243,6 +285,7 @@ test('paste into the date field goes through its rules', async () => {
     await page.keyboard.press('v');
     await page.keyboard.up('Control');
     assert.equal((await field(page, 'datum')).value, screen, pasted);
+    assert.equal(await text(page, '#datum-meldung'), screen === '__.__.__' ? PASTE_REFUSED : null, pasted);
   }
   await closePage(page);
 });

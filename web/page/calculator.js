@@ -4,7 +4,11 @@
 //
 // The result belongs to the entries it was computed from: as soon as one of
 // them changes, it is emptied, so that nothing printed or copied pairs a
-// name with another person's eTIN.
+// name with another person's eTIN. Beside it stands what it was computed
+// with when that is not plain: a date left empty, a name that was cleaned.
+//
+// A key or a paste the date field refuses is told below the field, in words,
+// and to screen readers.
 
 import { announce } from './announcer.js';
 import { DateField } from './datefield.js';
@@ -26,6 +30,7 @@ export class Calculator {
     this.$('datum-hinweis').textContent = dateHint(settings);
     this.dateField = new DateField(this.$('datum'), engine, settings, {
       onRefused: (message) => this.showErrors([{ field: 'datum', text: message }], 'datum'),
+      onRejected: (message) => this.showDateMessage(message),
       onChange: () => this.entryChanged('datum'),
     });
     for (const id of ['name', 'vorname']) this.guardName(this.$(id));
@@ -66,14 +71,47 @@ export class Calculator {
   entryChanged(id) {
     this.setResult('');
     this.clearError(id);
+    if (id === 'datum') this.showDateMessage('');
+  }
+
+  showDateMessage(message) {
+    this.showLine('datum-meldung', message);
+  }
+
+  // A line of words that shows only while it has some, spoken as it comes.
+  showLine(id, text) {
+    const line = this.$(id);
+    line.textContent = text;
+    line.hidden = text === '';
+    if (text) announce(text);
+  }
+
+  // The name as the calculation takes it: blanks and dashes as a list reads
+  // them, invisible characters removed. The field then shows it, so that
+  // what was computed is what is seen; true when it changed.
+  cleanName(id) {
+    const input = this.$(id);
+    const { cleaned, name } = this.engine.cleanName(input.value);
+    if (cleaned) {
+      input.value = name;
+      input.dispatchEvent(new Event('input'));
+    }
+    return cleaned;
   }
 
   compute() {
-    const result = this.engine.compute(this.$('name').value, this.$('vorname').value, this.dateField.fieldText(),
+    const cleaned = ['name', 'vorname'].map((id) => this.cleanName(id)).some(Boolean);
+    const dateText = this.dateField.fieldText();
+    const result = this.engine.compute(this.$('name').value, this.$('vorname').value, dateText,
                                        this.settings, this.currentYear);
     if (result.kind === 'E') {
       this.clearErrors();
       this.setResult(result.text);
+      // A date without a digit that the calculation took is the empty field's.
+      const notices = [];
+      if (!/[0-9]/.test(dateText)) notices.push(this.engine.emptyDateNotice());
+      if (cleaned) notices.push(this.engine.nameCleanedNotice());
+      this.showNotice(notices.join('. '));
       return;
     }
     this.setResult('');
@@ -87,6 +125,11 @@ export class Calculator {
     this.etin = etin;
     this.$('etin').textContent = etin;
     this.$('kopieren').disabled = etin === '';
+    if (etin === '') this.showNotice('');
+  }
+
+  showNotice(notice) {
+    this.showLine('etin-hinweis', notice);
   }
 
   // Shows the errors beside their fields and in the summary; the focus goes

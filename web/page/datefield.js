@@ -7,22 +7,20 @@
 // as beforeinput (and input, where a browser does not let beforeinput be
 // cancelled).
 
-import { announce } from './announcer.js';
-
 // Keys as web/api.h numbers them.
 const KEYS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Home: 4, End: 5, Delete: 6, Backspace: 7,
                Escape: 8 };
 
-export const REJECTED_DIGIT = 'Nicht übernommen: Im Geburtsdatum stehen an dieser Stelle nur Ziffern.';
-
 export class DateField {
-  // onRefused(message): the field refused to be left; onChange(): the text
-  // the field hands out changed.
-  constructor(input, engine, settings, { onRefused, onChange }) {
+  // onRefused(message): the field refused to be left; onRejected(message): a
+  // typed character or a paste changed nothing, and why; onChange(): the
+  // text the field hands out changed.
+  constructor(input, engine, settings, { onRefused, onRejected, onChange }) {
     this.input = input;
     this.engine = engine;
     this.mask = engine.maskNew(settings.separator.codePointAt(0), settings.order);
     this.onRefused = onRefused;
+    this.onRejected = onRejected;
     this.onChange = onChange;
     this.pointerDown = false;
     this.swallowClick = false;
@@ -37,7 +35,7 @@ export class DateField {
     input.addEventListener('cut', (e) => this.edit(() => this.clipboard(e, this.engine.maskCut(this.mask))));
     input.addEventListener('paste', (e) => {
       e.preventDefault();
-      this.edit(() => this.engine.maskPaste(this.mask, e.clipboardData.getData('text/plain')));
+      this.paste(e.clipboardData.getData('text/plain'));
     });
     input.addEventListener('drop', (e) => e.preventDefault());
     input.addEventListener('pointerdown', () => { this.pointerDown = true; });
@@ -89,13 +87,24 @@ export class DateField {
     if (this.fieldText() !== before) this.onChange();
   }
 
+  // Refusals as web/api.h numbers them: 0 none, else the reason.
   type(text) {
-    let rejected = false;
+    let refusal = 0;
     this.edit(() => {
       for (const character of text)
-        if (!this.engine.maskType(this.mask, character.codePointAt(0))) rejected = true;
+        refusal = this.engine.maskType(this.mask, character.codePointAt(0)) || refusal;
     });
-    if (rejected) announce(REJECTED_DIGIT);
+    this.rejectedIf(refusal);
+  }
+
+  paste(text) {
+    let refusal = 0;
+    this.edit(() => { refusal = this.engine.maskPaste(this.mask, text); });
+    this.rejectedIf(refusal);
+  }
+
+  rejectedIf(refusal) {
+    if (refusal) this.onRejected(this.engine.maskRefusalText(refusal));
   }
 
   keyDown(e) {
@@ -151,7 +160,7 @@ export class DateField {
       break;
     case 'insertFromPaste':
     case 'insertFromDrop':
-      if (text) this.edit(() => this.engine.maskPaste(this.mask, text));
+      if (text) this.paste(text);
       break;
     case 'deleteContentBackward':
     case 'deleteWordBackward':

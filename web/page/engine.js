@@ -48,6 +48,7 @@ export async function loadEngine() {
   const call = (name, result, args) => module.cwrap(name, result, args);
   const compute = call('kf_compute', 'string', ['string', 'string', 'string', 'number', 'number', 'number']);
   const maskState = call('kf_mask_state', 'string', ['number']);
+  const cleanName = call('kf_clean_name', 'string', ['string']);
   return {
     module,
     // { kind: 'E'|'N'|'V'|'D', text } (web/api.h).
@@ -57,6 +58,13 @@ export async function loadEngine() {
       return { kind: answer[0], text: answer.slice(2) };
     },
     canBeName: call('kf_can_be_name', 'number', ['string']),
+    // { cleaned, name }: the name as the calculation takes it (web/api.h).
+    cleanName(text) {
+      const answer = cleanName(text);
+      return { cleaned: answer[0] === '1', name: answer.slice(2) };
+    },
+    emptyDateNotice: call('kf_empty_date_notice', 'string', []),
+    nameCleanedNotice: call('kf_name_cleaned_notice', 'string', []),
     maskNew: call('kf_mask_new', 'number', ['number', 'number']),
     maskState(mask) {
       const [caret, start, length, modified, screen] = maskState(mask).split('\t');
@@ -72,7 +80,8 @@ export async function loadEngine() {
     maskPress: call('kf_mask_press', null, ['number', 'number']),
     maskCopy: call('kf_mask_copy', 'string', ['number']),
     maskCut: call('kf_mask_cut', 'string', ['number']),
-    maskPaste: call('kf_mask_paste', null, ['number', 'string']),
+    maskPaste: call('kf_mask_paste', 'number', ['number', 'string']),
+    maskRefusalText: call('kf_mask_refusal_text', 'string', ['number']),
     refusedMessage: call('kf_mask_refused_message', 'string', []),
   };
 }
