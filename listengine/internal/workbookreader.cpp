@@ -507,21 +507,23 @@ struct Cell {
     std::optional<CellNoteKind> note;
 };
 
-// A number with a date format as the workbook's date system counts it.
-Cell DateCell(double serial, bool date1904)
+// A number with a date format as the workbook's date system counts it:
+// from 01.01.1904, or from 31.12.1899 with Excel's 29.02.1900 counted. The
+// number as stored (`stored`) shows one that is no date.
+Cell DateCell(double serial, std::string_view stored, bool date1904)
 {
     using namespace std::chrono;
     const double whole = std::floor(serial);
-    if (!std::isfinite(serial) || whole < (date1904 ? 0 : 1) || whole > 2958465)  // 31.12.9999
-        return {std::to_string(serial), CellNoteKind::DateBefore1900};
+    // Beyond ±10,000 years no calendar is asked for.
+    if (!std::isfinite(serial) || std::fabs(whole) > 3'000'000)
+        return {std::string(stored), CellNoteKind::DateBefore1900};
     const auto days = static_cast<int>(whole);
-    sys_days day;
-    if (date1904)
-        day = sys_days(year(1904) / January / 1) + std::chrono::days(days);
-    else if (days == 60)
+    if (!date1904 && days == 60)
         return {"29.02.1900", CellNoteKind::NonexistentDate};
-    else
-        day = sys_days(year(1899) / December / 31) + std::chrono::days(days < 60 ? days : days - 1);
+    const sys_days day = date1904 ? sys_days(year(1904) / January / 1) + std::chrono::days(days)
+                                  : sys_days(year(1899) / December / 31) + std::chrono::days(days < 60 ? days : days - 1);
+    if (day < sys_days(year(1900) / January / 1))
+        return {std::string(stored), CellNoteKind::DateBefore1900};
     Cell cell{DateText(day), std::nullopt};
     const double fraction = serial - whole;
     if (fraction != 0) {
@@ -632,7 +634,7 @@ private:
             if (end != m_value.c_str() + m_value.size())
                 Damaged("ungültige Zahl " + QuotedForMessage(m_value));
             if (m_styles.IsDate(m_style))
-                return DateCell(number, m_date1904);
+                return DateCell(number, m_value, m_date1904);
             return {m_value, CellNoteKind::NumberWithoutDateFormat};
         }
         return {m_value, std::nullopt};  // str, inlineStr, e, d: as stored
