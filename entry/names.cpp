@@ -35,16 +35,21 @@ NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& 
     // of the room left for each one.
     out.resize(text.size());
     std::size_t written = 0;
+    // Plain pointers held here: a byte written through the string's own
+    // operator[] may alias the string itself, which made every letter load
+    // the string's buffer and length again.
+    const char* const in = text.data();
+    char* to = out.data();
     bool filled = false;
     bool letter = false;
     bool convertible = true;
     for (std::size_t pos = 0; pos < text.size();) {
         // Plain letters, the most of any name, without decoding and at once.
-        if (IsAsciiLetter(text[pos])) {
+        if (IsAsciiLetter(in[pos])) {
             filled = letter = true;
             do
-                out[written++] = text[pos++];
-            while (pos < text.size() && IsAsciiLetter(text[pos]));
+                to[written++] = in[pos++];
+            while (pos < text.size() && IsAsciiLetter(in[pos]));
             continue;
         }
         const TextCharacter c = ReadNameCharacter(text, pos, encoding);
@@ -59,9 +64,9 @@ NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& 
             // Windows-1252 holds the letters of the first 256 code points
             // (and of its own bytes) where they stand.
             if (encoding == TextEncoding::Windows1252) {
-                out[written++] = text[pos];
+                to[written++] = in[pos];
             } else if (c.codePoint <= 0xFF) {
-                out[written++] = static_cast<char>(c.codePoint);
+                to[written++] = static_cast<char>(c.codePoint);
             } else {
                 // A base letter (Ł gives L), one or two bytes.
                 out.resize(written);
@@ -69,18 +74,19 @@ NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& 
                     convertible = false;
                 written = out.size();
                 out.resize(text.size());
+                to = out.data();
             }
             break;
         case NameCharacterClass::Blank:
-            out[written++] = ' ';
+            to[written++] = ' ';
             break;
         case NameCharacterClass::Hyphen:
             filled = true;
-            out[written++] = '-';
+            to[written++] = '-';
             break;
         case NameCharacterClass::Apostrophe:
             filled = true;
-            out[written++] = c.codePoint == '\'' ? '\'' : kWindows1252RightQuote;
+            to[written++] = c.codePoint == '\'' ? '\'' : kWindows1252RightQuote;
             break;
         case NameCharacterClass::Control:
         case NameCharacterClass::Other:
