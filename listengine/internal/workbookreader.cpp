@@ -164,7 +164,12 @@ public:
         m_zip = unzOpen2_64("", &functions);
         if (m_zip == nullptr)
             Damaged("das ZIP-Verzeichnis fehlt oder ist unlesbar");
-        CheckEntries();
+        try {
+            CheckEntries();
+        } catch (...) {
+            unzClose(m_zip);  // no destructor runs for a constructor that throws
+            throw;
+        }
     }
     ~Zip() { unzClose(m_zip); }
     Zip(const Zip&) = delete;
