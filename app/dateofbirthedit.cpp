@@ -185,10 +185,17 @@ void DateOfBirthEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void DateOfBirthEdit::type(const QString& text)
 {
-    for (char32_t c : text.toStdU32String()) {
-        if (m_mask.Type(c) == DateMask::KeyResult::Rejected)
-            CurrentPlatform().beep();
-    }
+    for (char32_t c : text.toStdU32String())
+        refuse(m_mask.Type(c));
+}
+
+void DateOfBirthEdit::refuse(DateMask::Refusal refusal)
+{
+    if (refusal == DateMask::Refusal::None)
+        return;
+    CurrentPlatform().beep();
+    const std::string_view reason = DateMask::RefusalText(refusal);
+    emit refused(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
 }
 
 void DateOfBirthEdit::copy()
@@ -207,7 +214,7 @@ void DateOfBirthEdit::cut()
 
 void DateOfBirthEdit::paste()
 {
-    m_mask.Paste(QApplication::clipboard()->text().toStdU32String());
+    refuse(m_mask.Paste(QApplication::clipboard()->text().toStdU32String()));
 }
 
 void DateOfBirthEdit::mousePressEvent(QMouseEvent* event)

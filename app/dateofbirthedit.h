@@ -9,6 +9,9 @@
 // it is modified and its year incomplete: the move and a button press that
 // caused it are dropped, and the error goes to the error box through
 // RunAction. Closing the window moves no focus and is never held up.
+//
+// A refused key or paste beeps and says why through refused(), which the
+// window shows in its status bar.
 
 #include <QLineEdit>
 
@@ -24,6 +27,10 @@ public:
     // Always 8 characters: day, separator, month, separator, two-digit year,
     // with a blank in every position left empty ("  .  .  " when untouched).
     QString fieldText() const;
+
+signals:
+    // A typed character or a paste changed nothing; `reason` says why, in German.
+    void refused(const QString& reason);
 
 protected:
     bool event(QEvent* event) override;
@@ -47,6 +54,7 @@ private:
     void cut();
     void paste();
     void showMask();
+    void refuse(DateMask::Refusal refusal);
 
     DateMask m_mask;
 };

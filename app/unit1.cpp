@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStringList>
 
 #include "app/actions.h"
 #include "app/ansitext.h"
@@ -19,6 +20,8 @@
 #include "app/platform.h"
 #include "app/print/sheetprinter.h"
 #include "core/etin.h"
+#include "entry/birthdate.h"
+#include "entry/names.h"
 #include "qtfrontend/windowframe.h"
 
 namespace kennfix {
@@ -32,6 +35,24 @@ constexpr int kMaxNameLength = 40;
 
 // Short enough to be read whole at the window's normal size.
 const QString kMakersNotice = QStringLiteral("Kennfix – Freie Software der Kennfix-Entwickler");
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The name the calculation takes from a name field: Unicode blanks and
+// dashes as a list reads them, invisible characters removed. The field then
+// shows that name, so that what was computed is what is seen; true when it
+// changed.
+bool CleanNameField(QLineEdit* field)
+{
+    bool cleaned = false;
+    const std::string name = CleanTypedName(field->text().toStdString(), cleaned);
+    if (cleaned)
+        field->setText(QString::fromStdString(name));
+    return cleaned;
+}
 
 // Shown for a while when a changed entry empties the eTIN.
 const QString kEtinCleared = QStringLiteral("Eingabe geändert – bitte die eTIN neu berechnen");
@@ -157,6 +178,8 @@ TForm1::TForm1(QWidget* parent)
 
     m_printer = new SheetPrinter(this);
     connect(m_printer, &SheetPrinter::failed, this, &ShowErrorBox);
+    connect(MEdiGebDat, &DateOfBirthEdit::refused, this,
+            [this](const QString& reason) { StatusBar1->showMessage(reason, kStatusMessageMs); });
 
     // QLineEdit reports only a real change of the text; the date field shows
     // the mask's text through it, so its focus moves and highlights do not count.
@@ -201,9 +224,11 @@ QPushButton* TForm1::addButton(const char* name, const QString& text, QRect geom
 void TForm1::BtnRechnenClick()
 {
     Platform& platform = CurrentPlatform();
-    const EtinResult result = ComputeEtin(ToAnsi(LEdiName->text()), ToAnsi(LEdiVorname->text()),
-                                          ToAnsi(MEdiGebDat->fieldText()), platform.dateSettings(),
-                                          platform.currentYear());
+    const bool familyCleaned = CleanNameField(LEdiName);
+    const bool firstCleaned = CleanNameField(LEdiVorname);
+    const AnsiText date = ToAnsi(MEdiGebDat->fieldText());
+    const EtinResult result = ComputeEtin(ToAnsi(LEdiName->text()), ToAnsi(LEdiVorname->text()), date,
+                                          platform.dateSettings(), platform.currentYear());
     switch (result.kind) {
     case EtinResult::FamilyNameMissing:
         ShowMessageDialog(QStringLiteral("Name fehlt"));
@@ -216,7 +241,17 @@ void TForm1::BtnRechnenClick()
     case EtinResult::Ok:
         LabTIN->setText(FromAnsi(result.etin));
         LabTIN->adjustSize();
-        StatusBar1->clearMessage();
+        // Said for as long as the eTIN stands, so that nobody takes it for
+        // another person's.
+        QStringList notices;
+        if (date == kEmptyDateText)
+            notices << FromUtf8(kEmptyDateNotice);
+        if (familyCleaned || firstCleaned)
+            notices << FromUtf8(kNameCleanedNotice);
+        if (notices.isEmpty())
+            StatusBar1->clearMessage();
+        else
+            StatusBar1->showMessage(notices.join(QStringLiteral(". ")));
         break;
     }
 }

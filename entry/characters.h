@@ -48,4 +48,8 @@ void ForEachCharacter(std::string_view text, TextEncoding encoding, F f)
     }
 }
 
+// The text without blanks at either end: those a name may hold between its
+// words (space, tab, no-break space, thin space ...).
+std::string_view TrimBlanks(std::string_view text, TextEncoding encoding);
+
 }  // namespace kennfix

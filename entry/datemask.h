@@ -13,9 +13,11 @@
 // while the field has the focus.
 //
 // The widget forwards typed characters, keys, clipboard actions and focus
-// moves, and draws what it reads back. A call that answers Rejected or Refused
-// wants the system beep; Refused also wants the error box with
-// kLeaveRefusedMessage and the focus kept in the field.
+// moves, and draws what it reads back. A typed character or a paste that is
+// refused answers with the reason (Refusal), which wants the system beep and
+// its words (RefusalText) where the user sees them; a refused leave check
+// wants the beep, the error box with kLeaveRefusedMessage and the focus kept
+// in the field.
 //
 // Texts are UTF-32 so that one position is one character.
 
@@ -43,8 +45,19 @@ public:
     // How the focus came into the field.
     enum class FocusReason { Tab, Click, Other };
 
-    // Rejected: nothing was typed; beep.
-    enum class KeyResult { Accepted, Rejected };
+    // Why a typed character or a paste changed nothing; None when it was
+    // taken. Each has its words, RefusalText.
+    enum class Refusal {
+        None,
+        NotADigit,        // a character that is neither a digit nor the separator where it may stand
+        SeparatorInYear,  // the separator where the year has none
+        DateComplete,     // a digit after a complete date whose year is no four-digit year's start
+        PasteNotADate,    // a pasted text that is not a whole date read with certainty
+        PasteInFuture,    // a pasted date with a four-digit year after the current one
+    };
+
+    // The German words for a refusal, UTF-8, a whole sentence; empty for None.
+    static std::string_view RefusalText(Refusal refusal);
 
     // Refused: beep, show kLeaveRefusedMessage, keep the focus in the field.
     enum class LeaveResult { Passed, Refused };
@@ -88,9 +101,13 @@ public:
     // shows the pattern afresh and typing is weighed against what the user sees.
     void SetCurrentSeparator(char32_t separator) { m_currentSeparator = separator; }
 
-    // The regional order of day, month and year changed; it tells where a
-    // pasted date has its year.
+    // The regional order of day, month and year changed; it tells how a
+    // pasted date is read and where the year is typed.
     void SetCurrentOrder(DateOrder order) { m_currentOrder = order; }
+
+    // The year of the clock, for reading a pasted date; the clock's year
+    // unless set.
+    void SetCurrentYear(int year) { m_currentYear = year; }
 
     // The focus moves into the field from another control. Remembers the screen
     // text as the value at entry; Tab selects the whole text, Click highlights
@@ -109,7 +126,11 @@ public:
 
     // The focus went elsewhere without the user moving it (the program put
     // it into another field): no check, the field just counts as unfocused.
-    void FocusOut() { m_focused = false; }
+    void FocusOut()
+    {
+        m_focused = false;
+        m_movedPastSeparator = false;
+    }
 
     // Enter: the same check at once; the focus stays either way.
     LeaveResult PressEnter();
@@ -119,10 +140,15 @@ public:
     void Click(int position);
 
     // A typed character. A longer selection is blanked first, even when the
-    // character is then rejected. A digit fills a digit position; the
+    // character is then refused. A digit fills a digit position; the
     // separator in the day or month part jumps behind the next separator; on a
-    // separator position any character steps over it.
-    KeyResult Type(char32_t character);
+    // separator position any character steps over it. The separator typed
+    // right after the field moved past it by itself does nothing, so a date
+    // typed with its separators ("03.04.85") gives that date. A four-digit
+    // year typed in one go gives its last two digits: with the year last and
+    // the caret behind it, a digit after a year of 19 or 20 starts the year
+    // afresh ("03041985" gives 03.04.85).
+    Refusal Type(char32_t character);
 
     // Left and Right move by one digit position, skipping separators; with a
     // longer selection they go to its start or its end. Home goes to 0, End
@@ -141,26 +167,15 @@ public:
     // Ctrl+X: Copy(), then the highlighted digit positions become blanks.
     std::u32string Cut();
 
-    // Ctrl+V: a longer selection is blanked first; then the text goes in from
-    // the caret, one character per position: a digit fills a digit position,
-    // any other character leaves it blank; on a separator position a
-    // non-digit stands for the separator, while a digit there means the
-    // separator is missing, so it is supplied and the digit goes on. Input
-    // stops behind position 7, so "12.03.19801" at 0 gives 12.03.19.
-    // A whole date with a four-digit year goes in with its last two digits
-    // (see WithTwoDigitYear): "12.03.1980" at 0 gives 12.03.80.
-    void Paste(std::u32string_view text);
-
-    // `text` with its year cut to the last two digits when it is a whole date
-    // written as the regional settings write it, but with a four-digit year:
-    // three groups of digits joined by the separator shown or the current
-    // one, the year group (last, or first in year-month-day order) of four
-    // digits, the others of one or two; trailing blanks and line ends, as
-    // spreadsheets copy a cell, are dropped with it. Dates copied from other
-    // programs carry the whole year, while the field holds two digits, which
-    // is all the eTIN encodes; without this the year's first two digits
-    // would be taken as the year. Any other text comes back unchanged.
-    std::u32string WithTwoDigitYear(std::u32string_view text) const;
+    // Ctrl+V: a whole date fills the whole field, whatever was selected, or
+    // nothing changes. The text is read as a list reads its dates
+    // (ReadBirthDate) in the current order, with blanks and line ends around
+    // it, as spreadsheets copy a cell: its groups joined by ".", "/", "-",
+    // the separator shown or the current one, or by blanks alone, or six or
+    // eight digits without separators, a year of two or four digits. It goes
+    // in as two digits each, the year's last two, which is all the eTIN
+    // encodes. Anything else is refused, never entered in part.
+    Refusal Paste(std::u32string_view text);
 
 private:
     static bool IsSeparatorPosition(int position) { return position == 2 || position == 5; }
@@ -171,14 +186,20 @@ private:
     void BlankSelection();
     void BlankRange(int start, int length);
 
+    bool YearIsLast() const { return m_currentOrder != DateOrder::YearMonthDay; }
+
     std::u32string m_screen;
     std::u32string m_valueAtEntry;
     char32_t m_currentSeparator;
     DateOrder m_currentOrder;
+    int m_currentYear;
     int m_caret = 0;
     int m_selectionLength = 0;  // > 1 for a selection; the caret is its start
     bool m_modified = false;
     bool m_focused = false;
+    // The last thing that happened was a typed digit after which the caret
+    // moved past a separator by itself.
+    bool m_movedPastSeparator = false;
 };
 
 }  // namespace kennfix

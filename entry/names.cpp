@@ -28,6 +28,50 @@ TextCharacter ReadNameCharacter(std::string_view text, std::size_t pos, TextEnco
 
 }  // namespace
 
+bool IsRemovedFromNames(char32_t c)
+{
+    switch (c) {
+    case 0x00AD:  // soft hyphen
+    case 0x061C:  // Arabic letter mark
+    case 0x200B:  // zero-width space
+    case 0x200C:  // zero-width non-joiner
+    case 0x200D:  // zero-width joiner
+    case 0x200E:  // left-to-right mark
+    case 0x200F:  // right-to-left mark
+    case 0x2060:  // word joiner
+    case 0xFEFF:  // zero-width no-break space, the byte order mark
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string CleanTypedName(std::string_view utf8, bool& cleaned)
+{
+    cleaned = false;
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachCharacter(utf8, TextEncoding::Utf8, [&](const TextCharacter& c) {
+        if (!c.valid) {
+            out += static_cast<char>(c.codePoint);
+            return;
+        }
+        const NameCharacterClass cls = ClassifyNameCharacter(c.codePoint);
+        if (cls == NameCharacterClass::Blank && c.codePoint != ' ') {
+            out += ' ';
+            cleaned = true;
+        } else if (cls == NameCharacterClass::Hyphen && c.codePoint != '-') {
+            out += '-';
+            cleaned = true;
+        } else if (IsRemovedFromNames(c.codePoint)) {
+            cleaned = true;
+        } else {
+            AppendUtf8(out, c.codePoint);
+        }
+    });
+    return out;
+}
+
 NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& out, std::string_view& forbidden)
 {
     // A character never becomes more bytes than it took, so the name is
@@ -89,6 +133,9 @@ NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& 
             to[written++] = c.codePoint == '\'' ? '\'' : kWindows1252RightQuote;
             break;
         case NameCharacterClass::Control:
+            if (IsRemovedFromNames(c.codePoint))
+                break;
+            [[fallthrough]];
         case NameCharacterClass::Other:
             out.resize(written);
             forbidden = text.substr(pos, c.length);

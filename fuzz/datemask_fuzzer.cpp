@@ -1,8 +1,8 @@
 // The rules of the date-of-birth field under any sequence of keys, pastes,
 // clicks and focus moves. After every step the field holds eight characters
 // with the separators in place, the caret stays within 0-8, only a focused
-// field shows a highlight, and the leave check answers by the year positions
-// alone.
+// field shows a highlight, the leave check answers by the year positions
+// alone, and a paste fills the whole date or changes nothing.
 //
 // Input: the separator shown, then one command after another. A character is
 // one byte, or 0xFF and four more bytes (little-endian) for any 32-bit value;
@@ -161,7 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::u32string text;
             for (int count = commands.Byte(); count > 0 && !commands.AtEnd(); --count)
                 text += commands.Character();
-            m.Paste(text);
+            // A whole date fills every digit position; anything else changes nothing.
+            const std::u32string before = m.ScreenText();
+            const bool taken = m.Paste(text) == DateMask::Refusal::None;
+            if (!text.empty() && taken) {
+                for (int i : {0, 1, 3, 4, 6, 7})
+                    FUZZ_CHECK(IsDigit(m.ScreenText()[i]));
+            } else {
+                FUZZ_CHECK(m.ScreenText() == before);
+            }
             break;
         }
         case 's':

@@ -4,6 +4,8 @@
 
 #include "entry/datemask.h"
 #include "core/etin.h"
+#include "entry/birthdate.h"
+#include "entry/names.h"
 
 using namespace kennfix;
 
@@ -78,6 +80,23 @@ int kf_can_be_name(const char* text)
     return Utf8ToWindows1252(text).unmapped.empty() ? 1 : 0;
 }
 
+const char* kf_clean_name(const char* text)
+{
+    bool cleaned = false;
+    std::string name = CleanTypedName(text, cleaned);
+    return Answer((cleaned ? "1\t" : "0\t") + name);
+}
+
+const char* kf_empty_date_notice()
+{
+    return kEmptyDateNotice.data();
+}
+
+const char* kf_name_cleaned_notice()
+{
+    return kNameCleanedNotice.data();
+}
+
 void* kf_mask_new(int separator, int order)
 {
     return new DateMask(static_cast<char32_t>(separator), OrderFrom(order));
@@ -131,7 +150,7 @@ void kf_mask_click(void* mask, int position)
 
 int kf_mask_type(void* mask, uint32_t character)
 {
-    return Mask(mask).Type(character) == DateMask::KeyResult::Accepted ? 1 : 0;
+    return static_cast<int>(Mask(mask).Type(character));
 }
 
 void kf_mask_press(void* mask, int key)
@@ -150,14 +169,21 @@ const char* kf_mask_cut(void* mask)
     return Answer(Utf8(Mask(mask).Cut()));
 }
 
-void kf_mask_paste(void* mask, const char* text)
+int kf_mask_paste(void* mask, const char* text)
 {
-    Mask(mask).Paste(Utf32(text));
+    return static_cast<int>(Mask(mask).Paste(Utf32(text)));
 }
 
 const char* kf_mask_refused_message()
 {
     return DateMask::kLeaveRefusedMessage.data();
+}
+
+const char* kf_mask_refusal_text(int refusal)
+{
+    if (refusal <= 0 || refusal > static_cast<int>(DateMask::Refusal::PasteInFuture))
+        return "";
+    return Answer(std::string(DateMask::RefusalText(static_cast<DateMask::Refusal>(refusal))));
 }
 
 }  // extern "C"

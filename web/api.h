@@ -30,6 +30,16 @@ KENNFIX_WEB_EXPORT const char* kf_compute(const char* familyName, const char* fi
 // (has a Windows-1252 form), else 0.
 KENNFIX_WEB_EXPORT int kf_can_be_name(const char* text);
 
+// A typed name as the calculation takes it, cleaned as a list cleans it
+// (entry/names.h): "1\t<name>" when the cleaning changed it, else
+// "0\t<name>" as given.
+KENNFIX_WEB_EXPORT const char* kf_clean_name(const char* text);
+
+// What the page says beside an eTIN: computed with the date left empty, and
+// with a name that was cleaned.
+KENNFIX_WEB_EXPORT const char* kf_empty_date_notice();
+KENNFIX_WEB_EXPORT const char* kf_name_cleaned_notice();
+
 // The date field: one DateMask per field, made with the separator it shows
 // and the date order (as for kf_compute), which tells where a pasted date
 // has its year.
@@ -52,15 +62,20 @@ KENNFIX_WEB_EXPORT void kf_mask_focus_out(void* mask);
 KENNFIX_WEB_EXPORT int kf_mask_press_enter(void* mask);
 KENNFIX_WEB_EXPORT void kf_mask_click(void* mask, int position);
 
-// A typed character (a code point); 1 accepted, 0 rejected.
+// A typed character (a code point) and a paste answer 0 when taken, else
+// the reason they changed nothing, whose words kf_mask_refusal_text gives.
 KENNFIX_WEB_EXPORT int kf_mask_type(void* mask, uint32_t character);
 // Keys: 0 Left, 1 Right, 2 Up, 3 Down, 4 Home, 5 End, 6 Delete, 7 Backspace, 8 Escape.
 KENNFIX_WEB_EXPORT void kf_mask_press(void* mask, int key);
 // Clipboard: what copy and cut put there (empty: leave the clipboard as it is).
 KENNFIX_WEB_EXPORT const char* kf_mask_copy(void* mask);
 KENNFIX_WEB_EXPORT const char* kf_mask_cut(void* mask);
-KENNFIX_WEB_EXPORT void kf_mask_paste(void* mask, const char* text);
+KENNFIX_WEB_EXPORT int kf_mask_paste(void* mask, const char* text);
 
 // The message shown when the field refuses to be left.
 KENNFIX_WEB_EXPORT const char* kf_mask_refused_message();
+
+// The German words for a refusal of kf_mask_type or kf_mask_paste, a whole
+// sentence; empty for 0.
+KENNFIX_WEB_EXPORT const char* kf_mask_refusal_text(int refusal);
 }

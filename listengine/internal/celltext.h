@@ -37,9 +37,7 @@ bool IsBlankCell(std::string_view cell);
 // header is a blank line, whichever delimiter the list turns out to have.
 bool HoldsText(std::string_view bytes);
 
-// The text without blanks at either end: those a name may hold between its
-// words (space, tab, no-break space, thin space ...), so that a blank nobody
-// sees makes no difference around a name, a date, a header name or an eTIN.
-std::string_view TrimBlanks(std::string_view text, RowEncoding encoding);
+// TrimBlanks (entry/characters.h): a blank nobody sees makes no difference
+// around a name, a date, a header name or an eTIN.
 
 }  // namespace kennfix::listengine::internal

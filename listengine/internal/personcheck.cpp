@@ -69,40 +69,20 @@ void PersonCheck::Check(const PersonCells& cells, PersonResult& result)
 }
 
 // The window reads an empty date field as 01.01.00; in a list an empty cell
-// is a missing value. A year of one or three digits is a typing error, a
-// missing one too (the window never hands over either), and a four-digit
-// year after this one cannot be right.
+// is a missing value.
 bool PersonCheck::CheckDate(const PersonCells& cells, PersonResult& result, Date& date)
 {
-    const std::string_view text = TrimBlanks(cells.birthDate, cells.encoding);
-    if (text.empty() || cells.birthDate == kEmptyDateText) {
+    switch (ReadBirthDate(cells.birthDate, cells.encoding, m_settings, m_currentYear, date, m_date)) {
+    case BirthDateVerdict::Ok:
+        return true;
+    case BirthDateVerdict::Missing:
         result.error = kBirthDateMissing;
         return false;
-    }
-    // The date as the core reads it, in Windows-1252; mostly it is ASCII.
-    bool valid = true;
-    std::string_view ansiDate = text;
-    if (cells.encoding == RowEncoding::Utf8 && !IsAscii(text)) {
-        Windows1252Text converted = Utf8ToWindows1252(text);
-        valid = converted.unmapped.empty();
-        m_date = std::move(converted.text);
-        ansiDate = m_date;
-    }
-    if (valid) {
-        try {
-            const ShortDate read = ReadShortDate(ansiDate, m_settings, m_currentYear);
-            if (read.yearDigits == 2 || read.yearDigits >= 4) {
-                if (read.yearDigits >= 4 && read.date.year > m_currentYear) {
-                    result.error = kBirthDateInFuture;
-                    return false;
-                }
-                // Given back field by field: a copy of the whole would wait
-                // for the fields just written, a few per cent of a row.
-                date = read.date;
-                return true;
-            }
-        } catch (const DateConversionError&) {
-        }
+    case BirthDateVerdict::InFuture:
+        result.error = kBirthDateInFuture;
+        return false;
+    case BirthDateVerdict::Invalid:
+        break;
     }
     // The cell as it stands, so that the reader finds it.
     std::string shown;

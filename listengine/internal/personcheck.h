@@ -6,14 +6,14 @@
 //
 // Lists are held to more than the window, since nobody looks at each name
 // as it is typed: a name is checked and converted by ConvertName
-// (entry/names.h), which refuses what no name holds. Blanks around a date do
-// not count, Unicode ones neither. A year is written with two or four
-// digits; a four-digit year after the current one is refused.
+// (entry/names.h), which refuses what no name holds; a date by
+// ReadBirthDate (entry/birthdate.h).
 
 #include <string>
 #include <string_view>
 
 #include "core/etin.h"
+#include "entry/birthdate.h"
 #include "entry/names.h"
 #include "listengine/internal/celltext.h"
 #include "listengine/storedetincheck.h"

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +20,12 @@ using namespace kennfix;
 namespace {
 const QString kLeaveRefused =
     QStringLiteral("Ungültiger Eingabewert. Mit der Taste ESC machen Sie die Änderungen rückgängig.");
+const QString kNotADigit = QStringLiteral("Im Geburtsdatum stehen an dieser Stelle nur Ziffern.");
+const QString kSeparatorInYear = QStringLiteral("Im Geburtsjahr steht kein Trennzeichen.");
+const QString kDateComplete =
+    QStringLiteral("Das Geburtsdatum ist vollständig. Ein vierstelliges Jahr beginnt mit 19 oder 20.");
+const QString kPasteNotADate =
+    QStringLiteral("Der eingefügte Text ist kein vollständiges Geburtsdatum und wurde nicht übernommen.");
 }
 
 class TestDateField : public QObject {
@@ -37,7 +44,7 @@ private slots:
     void incompleteYearDropsButtonPresses();
     void closeBoxClosesWithIncompleteYear();
     void enterChecksAtOnce();
-    void pasteFillsFromCaret();
+    void pasteRefusedUnlessWholeDate();
     void pasteWholeDateWithFourDigitYear();
     void clickHighlightsPosition();
     void untouchedFieldLeavesFreely();
@@ -95,11 +102,15 @@ void TestDateField::typing_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("all digits") << "120380" << "12.03.80" << "12.03.80" << 0;
-    QTest::newRow("separator jumps") << "3.7.61" << "3_.7_.61" << "3 .7 .61" << 0;
-    QTest::newRow("letter refused") << "1x2" << "12.__.__" << "12.  .  " << 1;
-    QTest::newRow("separator in the year") << "120380." << "12.03.80" << "12.03.80" << 1;
-    QTest::newRow("nothing after the year") << "1203801" << "12.03.80" << "12.03.80" << 1;
+    QTest::addColumn<QString>("status");  // the status bar's words for the refusal
+    QTest::newRow("all digits") << "120380" << "12.03.80" << "12.03.80" << 0 << "";
+    QTest::newRow("separator jumps") << "3.7.61" << "3_.7_.61" << "3 .7 .61" << 0 << "";
+    QTest::newRow("typed with its separators") << "03.04.85" << "03.04.85" << "03.04.85" << 0 << "";
+    QTest::newRow("four-digit year") << "03041985" << "03.04.85" << "03.04.85" << 0 << "";
+    QTest::newRow("four-digit year, separators") << "03.04.1985" << "03.04.85" << "03.04.85" << 0 << "";
+    QTest::newRow("letter refused") << "1x2" << "12.__.__" << "12.  .  " << 1 << kNotADigit;
+    QTest::newRow("separator in the year") << "1203.." << "12.03.__" << "12.03.  " << 1 << kSeparatorInYear;
+    QTest::newRow("nothing after the date") << "1203801" << "12.03.80" << "12.03.80" << 1 << kDateComplete;
 }
 
 void TestDateField::typing()
@@ -108,11 +119,13 @@ void TestDateField::typing()
     QFETCH(QString, screen);
     QFETCH(QString, text);
     QFETCH(int, beeps);
+    QFETCH(QString, status);
     tabIntoField();
     QTest::keyClicks(field(), keys);
     QCOMPARE(field()->text(), screen);
     QCOMPARE(field()->fieldText(), text);
     QCOMPARE(m_window->platform.beeps, beeps);
+    QCOMPARE(m_window->form->StatusBar1->currentMessage(), status);
 }
 
 void TestDateField::halfFilledDayAndMonthCompute()
@@ -203,36 +216,33 @@ void TestDateField::enterChecksAtOnce()
     QCOMPARE(field()->selectionStart(), 6);
 }
 
-void TestDateField::pasteFillsFromCaret()
+// A paste is a whole date or nothing: never a date entered in part.
+void TestDateField::pasteRefusedUnlessWholeDate()
 {
     tabIntoField();
-    QTest::keyClick(field(), Qt::Key_Home);
-    QApplication::clipboard()->setText(QStringLiteral("12.03.19801"));
-    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(field()->text(), QStringLiteral("12.03.19"));
-
-    // A pasted incomplete year counts as a change and is caught.
-    QTest::keyClick(field(), Qt::Key_Escape);
-    QApplication::clipboard()->setText(QStringLiteral("1"));
-    QTest::keyClick(field(), Qt::Key_End);
-    QTest::keyClick(field(), Qt::Key_Left);
-    QTest::keyClick(field(), Qt::Key_Left);
-    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(field()->text(), QStringLiteral("__.__.1_"));
-    QTest::keyClick(field(), Qt::Key_Tab);
-    expectRefusal(1);
+    QTest::keyClicks(field(), QStringLiteral("1203"));
+    for (const QString pasted : {QStringLiteral("12.03.19801"), QStringLiteral("8")}) {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field()->text(), QStringLiteral("12.03.__"));
+        QCOMPARE(m_window->form->StatusBar1->currentMessage(), kPasteNotADate);
+    }
+    QCOMPARE(m_window->platform.beeps, 2);
 }
 
 // Dates copied from other programs carry the whole year; the field holds
 // its last two digits, not its first.
 void TestDateField::pasteWholeDateWithFourDigitYear()
 {
-    tabIntoField();
-    QApplication::clipboard()->setText(QStringLiteral("12.03.1980\r\n"));
-    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(field()->text(), QStringLiteral("12.03.80"));
-    ClickThroughWindow(m_window->form->BtnRechnen);
-    QCOMPARE(m_window->form->LabTIN->text(), QStringLiteral("MREILIXX80C12K"));
+    for (const QString pasted : {QStringLiteral("12.03.1980\r\n"), QStringLiteral(" 12/03/1980"),
+                                 QStringLiteral("12. 03. 1980")}) {
+        tabIntoField();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field()->text(), QStringLiteral("12.03.80"));
+        ClickThroughWindow(m_window->form->BtnRechnen);
+        QCOMPARE(m_window->form->LabTIN->text(), QStringLiteral("MREILIXX80C12K"));
+    }
 }
 
 void TestDateField::clickHighlightsPosition()

@@ -69,6 +69,8 @@ private slots:
     void changedEntryEmptiesEtin_data();
     void changedEntryEmptiesEtin();
     void nameFieldRefusesCharactersWithoutAnsiForm();
+    void computesWithWhatTheListReads_data();
+    void computesWithWhatTheListReads();
     void tabOrder();
     void closeButtonEndsAtOnce();
     void messageDialogCopiesItsText();
@@ -300,7 +302,9 @@ void TestMainWindow::changedEntryEmptiesEtin()
     const QString shown = empties ? QString() : QStringLiteral("MLLRHNSA80B01H");
     QCOMPARE(form.LabTIN->text(), shown);
     QCOMPARE(QAccessible::queryAccessibleInterface(form.LabTIN)->text(QAccessible::Name), shown);
-    QCOMPARE(form.StatusBar1->currentMessage().isEmpty(), !empties);
+    // Otherwise the status bar says nothing of a change (a refused key says why it was refused).
+    QCOMPARE(form.StatusBar1->currentMessage() == QStringLiteral("Eingabe geändert – bitte die eTIN neu berechnen"),
+             empties);
     QVERIFY(m_window->boxes.boxes.isEmpty());
     if (!empties)
         return;
@@ -311,6 +315,56 @@ void TestMainWindow::changedEntryEmptiesEtin()
     click(form.BtnRechnen);
     QVERIFY(!form.LabTIN->text().isEmpty());
     QCOMPARE(form.StatusBar1->currentMessage(), QString());
+}
+
+// Blanks nobody sees and invisible characters give the list's eTIN, the
+// field shows the name computed with, and the status bar says what the eTIN
+// was computed with whenever that is not what a glance shows.
+void TestMainWindow::computesWithWhatTheListReads_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("date");  // typed; empty: the field untouched
+    QTest::addColumn<QString>("etin");
+    QTest::addColumn<QString>("shown");  // the family name afterwards
+    QTest::addColumn<QString>("status");
+    const QString cleaned = QStringLiteral("Name bereinigt (besondere oder unsichtbare Zeichen)");
+    const QString noDate = QStringLiteral("Kein Geburtsdatum eingegeben – berechnet mit 01.01.00");
+    QTest::newRow("no-break space") << QStringLiteral("Meier\u00A0Schulz") << QStringLiteral("Hans Peter")
+                                    << QStringLiteral("010280") << QStringLiteral("MRYLHNSP80B01Q")
+                                    << QStringLiteral("Meier Schulz") << cleaned;
+    QTest::newRow("soft hyphen") << QStringLiteral("M\u00FCl\u00ADler") << QStringLiteral("Hans")
+                                 << QStringLiteral("030485") << QStringLiteral("MLLRHNSA85D03A")
+                                 << QStringLiteral("M\u00FCller") << cleaned;
+    QTest::newRow("en dash") << QStringLiteral("Meier\u2013Schulz") << QStringLiteral("Hans Peter")
+                             << QStringLiteral("010280") << QStringLiteral("MRYLHNSP80B01Q")
+                             << QStringLiteral("Meier-Schulz") << cleaned;
+    QTest::newRow("empty date") << QStringLiteral("M\u00FCller") << QStringLiteral("Hans") << QString()
+                                << QStringLiteral("MLLRHNSA00A01Q") << QStringLiteral("M\u00FCller") << noDate;
+    QTest::newRow("both") << QStringLiteral("M\u00FCl\u00ADler") << QStringLiteral("Hans") << QString()
+                          << QStringLiteral("MLLRHNSA00A01Q") << QStringLiteral("M\u00FCller")
+                          << noDate + QStringLiteral(". ") + cleaned;
+    QTest::newRow("plain") << QStringLiteral("M\u00FCller") << QStringLiteral("Hans") << QStringLiteral("030485")
+                           << QStringLiteral("MLLRHNSA85D03A") << QStringLiteral("M\u00FCller") << QString();
+}
+
+void TestMainWindow::computesWithWhatTheListReads()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, first);
+    QFETCH(QString, date);
+    QFETCH(QString, etin);
+    QFETCH(QString, shown);
+    QFETCH(QString, status);
+    TForm1& form = *m_window->form;
+    setEntries(family, first);
+    if (!date.isEmpty())
+        enterDate(date);
+    click(form.BtnRechnen);
+    QVERIFY(m_window->boxes.boxes.isEmpty());
+    QCOMPARE(form.LabTIN->text(), etin);
+    QCOMPARE(form.LEdiName->text(), shown);
+    QCOMPARE(form.StatusBar1->currentMessage(), status);
 }
 
 // A character with no place in Windows-1252 would reach the core as nothing

@@ -38,7 +38,7 @@ struct Played
 //   {Leave} {Enter}    the leave check by a focus move or by Enter
 //   {Left} {Right} {Up} {Down} {Home} {End} {Del} {BS} {Esc}
 //   {Cut} {Paste:text} {Sep:c}  clipboard; the regional separator changes to c
-// Rejected keys and refused leave checks count as beeps.
+// Refused keys and pastes and refused leave checks count as beeps.
 Played Play(std::u32string_view script)
 {
     static constexpr std::pair<std::u32string_view, Key> kKeys[] = {
@@ -50,7 +50,7 @@ Played Play(std::u32string_view script)
     DateMask& m = run.mask;
     while (!script.empty()) {
         if (script.front() != U'{') {
-            run.beeps += m.Type(script.front()) == DateMask::KeyResult::Rejected;
+            run.beeps += m.Type(script.front()) != DateMask::Refusal::None;
             script.remove_prefix(1);
             continue;
         }
@@ -75,7 +75,7 @@ Played Play(std::u32string_view script)
         } else if (action == U"Cut") {
             m.Cut();
         } else if (action.starts_with(U"Paste:")) {
-            m.Paste(action.substr(6));
+            run.beeps += m.Paste(action.substr(6)) != DateMask::Refusal::None;
         } else if (action.starts_with(U"Sep:")) {
             m.SetCurrentSeparator(action.at(4));
         } else {
@@ -113,8 +113,15 @@ constexpr ScriptCase kScriptCases[] = {
     {DATE U"{Tab}5", U"5_.__.__", U"5 .  .  ", 1, {1, 1}, 0},               // a digit replaces the selection
     {DATE U"{Tab}.", U"__.__.__", U"  .  .  ", 3, {3, 1}, 0},               // blanked, then the separator jump
     {U"{In}12/", U"12.__.__", U"12.  .  ", 3, {3, 1}, 1},                   // not the separator shown
-    {U"{In}1203.", U"12.03.__", U"12.03.  ", 6, {6, 1}, 1},                 // no separator after the year
-    {U"{In}12038012", U"12.03.80", U"12.03.80", 8, {8, 0}, 2},              // nothing after the last year digit
+    {U"{In}1203..", U"12.03.__", U"12.03.  ", 6, {6, 1}, 1},                // no separator after the year
+    {U"{In}12038012", U"12.03.80", U"12.03.80", 8, {8, 0}, 2},              // nothing after a complete date
+    {U"{In}03.04.85", U"03.04.85", U"03.04.85", 8, {8, 0}, 0},              // a separator typed after the field passed it
+    {U"{In}12{Left}{Right}.", U"12.__.__", U"12.  .  ", 6, {6, 1}, 0},      // ...but the jump after anything else
+    {U"{In}03041985", U"03.04.85", U"03.04.85", 8, {8, 0}, 0},              // a four-digit year gives its last two digits
+    {U"{In}03.04.1985", U"03.04.85", U"03.04.85", 8, {8, 0}, 0},            // ...typed with separators too
+    {U"{In}01012019", U"01.01.19", U"01.01.19", 8, {8, 0}, 0},              // ...a year of the century's own digits
+    {U"{In}0304198", U"03.04.8_", U"03.04.8 ", 7, {7, 1}, 0},               // ...and a year cut short shows it
+    {U"{In}0304198{Leave}", U"03.04.8_", U"03.04.8 ", 7, {7, 1}, 1},        // ...which cannot be left
     {U"{In}1x", U"1_.__.__", U"1 .  .  ", 1, {1, 1}, 1},                    // letter in a digit position
     {U"{In@2}5", U"__.__.__", U"  .  .  ", 3, {3, 1}, 0},                   // on a separator any key steps over it
     {U"{In@4}7", U"__._7.__", U"  . 7.  ", 6, {6, 1}, 0},                   // typing from a clicked position
@@ -134,19 +141,16 @@ constexpr ScriptCase kScriptCases[] = {
     {DATE U"{Tab}{BS}", U"__.__.__", U"  .  .  ", 0, {0, 1}, 0},            // Backspace on a selection
     {U"{In}120380{@3}{Cut}", U"12._3.80", U"12. 3.80", 3, {3, 1}, 0},       // cut blanks the highlighted digit
     {DATE U"{Tab}99{Esc}", U"12.03.80", U"12.03.80", 0, {0, 1}, 0},         // Escape restores the value at entry
-    {U"{In}{Paste:12.03.19801}", U"12.03.19", U"12.03.19", 8, {8, 0}, 0},   // input stops behind position 7
+    // A paste is a whole date, filling the whole field, or refused.
     {U"{In}{Paste:12.03.1980}", U"12.03.80", U"12.03.80", 8, {8, 0}, 0},    // a four-digit year: its last two digits
-    {U"{In}{Paste:1.3.1980}", U"1_.3_.80", U"1 .3 .80", 8, {8, 0}, 0},      // ...with a short day and month too
-    {U"{In}{Paste:12.03.1980\r\n}", U"12.03.80", U"12.03.80", 8, {8, 0}, 0},  // ...and a spreadsheet's line end
-    {U"{In}{Paste:12/03/1980}", U"12.03.19", U"12.03.19", 8, {8, 0}, 0},    // ...but only with our separator
-    {U"{In}{Sep:/}{Paste:12/03/1980}", U"12.03.80", U"12/03/80", 8, {8, 0}, 0},  // the current one counts too
-    {U"{In}{Paste:12031980}", U"12.03.19", U"12.03.19", 8, {8, 0}, 0},      // missing separators supplied
-    {U"{In}{Paste:3.7.61}", U"3_.7_.61", U"3 .7 .61", 8, {8, 0}, 0},        // a separator in a digit position blanks it
-    {U"{In}{Paste:12/03/80}", U"12.03.80", U"12.03.80", 8, {8, 0}, 0},      // any non-digit stands for the separator
-    {U"{In}120380{Home}{Paste:1a2b}", U"1_.2_.80", U"1 .2 .80", 6, {6, 1}, 0},  // letters blank their positions
-    {U"{In}1203{Paste:8}", U"12.03.8_", U"12.03.8 ", 7, {7, 1}, 0},         // paste from the caret
-    {U"{In@2}{Paste:5}", U"__.5_.__", U"  .5 .  ", 4, {4, 1}, 0},           // from a separator position
-    {DATE U"{Tab}{Paste:7}", U"7_.__.__", U"7 .  .  ", 1, {1, 1}, 0},       // paste replaces the selection
+    {U"{In}{Paste:3.7.61}", U"03.07.61", U"03.07.61", 8, {8, 0}, 0},        // two digits each
+    {U"{In}120380{Home}{Paste:3.7.61}", U"03.07.61", U"03.07.61", 8, {8, 0}, 0},  // wherever the caret is
+    {DATE U"{Tab}{Paste:3.7.61}", U"03.07.61", U"03.07.61", 8, {8, 0}, 0},  // ...or the selection
+    {U"{In}{Sep:/}{Paste:12/03/1980}", U"12.03.80", U"12/03/80", 8, {8, 0}, 0},  // the current separator
+    {U"{In}{Paste:12.03.19801}", U"__.__.__", U"  .  .  ", 0, {0, 1}, 1},   // never entered in part
+    {U"{In}120380{Home}{Paste:1a2b}", U"12.03.80", U"12.03.80", 0, {0, 1}, 1},
+    {U"{In}1203{Paste:8}", U"12.03.__", U"12.03.  ", 6, {6, 1}, 1},         // not a piece of a date either
+    {DATE U"{Tab}{Paste:7}", U"12.03.80", U"12.03.80", 0, {0, 8}, 1},       // a refused paste keeps the selection
     {DATE U"{Tab}{Paste:}", U"12.03.80", U"12.03.80", 0, {0, 8}, 0},        // an empty paste changes nothing
     {U"{In}{Sep:/}1203", U"12.03.__", U"12/03/  ", 6, {6, 1}, 0},           // the text handed out takes a new separator
     {U"{In}{Sep:/}12/", U"12.__.__", U"12/  /  ", 3, {3, 1}, 1},            // typing is weighed against the screen
@@ -161,7 +165,7 @@ constexpr ScriptCase kScriptCases[] = {
     {DATE U"{Tab}x{Leave}{Leave}{Esc}{Leave}", U"12.03.80", U"12.03.80", 0, {0, 0}, 3},  // blocked until Escape
     {DATE U"{Tab}x800{Leave}", U"80.0_.__", U"80.0 .  ", 6, {6, 1}, 2},     // a complete year is needed, not a date
     {U"{In}{Del}{Leave}", U"__.__.__", U"  .  .  ", 6, {6, 1}, 1},          // Delete counts as an edit
-    {U"{In}{Paste:12.03.}{Leave}", U"12.03.__", U"12.03.  ", 6, {6, 1}, 1}, // so does a paste
+    {U"{Tab}{Paste:12.03.80}{Esc}", U"__.__.__", U"  .  .  ", 0, {0, 1}, 0},  // so does a paste, which Escape undoes
     {U"{In}12{Enter}", U"12.__.__", U"12.  .  ", 6, {6, 1}, 1},             // Enter checks at once
     {U"{In}120380{Enter}", U"12.03.80", U"12.03.80", 8, {8, 0}, 0},         // ...and passes a complete year
     // Only the field with the focus shows a highlight; it keeps its caret
@@ -194,67 +198,110 @@ TEST(DateMask, OtherShownSeparator)
     DateMask m(U'-');
     EXPECT_EQ(m.ScreenText(), U"__-__-__");
     for (const char32_t c : std::u32string_view(U"3-7-61"))
-        EXPECT_EQ(m.Type(c), DateMask::KeyResult::Accepted) << static_cast<char>(c);
+        EXPECT_EQ(m.Type(c), DateMask::Refusal::None) << static_cast<char>(c);
     EXPECT_EQ(m.ScreenText(), U"3_-7_-61");
     m.Press(Key::Home);
-    EXPECT_EQ(m.Type(U'.'), DateMask::KeyResult::Rejected);
+    EXPECT_EQ(m.Type(U'.'), DateMask::Refusal::NotADigit);
     m.SetCurrentSeparator(U'.');
     EXPECT_EQ(m.FieldText(), U"3 .7 .61");
 }
 
-// A whole date with a four-digit year, as other programs copy it, in the
-// order and with the separators of the field; anything else is left alone.
-TEST(DateMask, PastedFourDigitYearIsCutToTwo)
+// A pasted date is read as a list reads its dates, in the order of the
+// settings, and goes in as two digits each; anything else is refused.
+TEST(DateMask, PastedDatesAreReadAsAListReadsThem)
 {
+    using Refusal = DateMask::Refusal;
     struct Case
     {
         DateOrder order;
         char32_t shown;
-        char32_t current;
         std::u32string_view text;
-        std::u32string_view entered;
+        std::u32string_view screen;  // the empty field's when refused
+        Refusal refusal;
     };
     constexpr auto DMY = DateOrder::DayMonthYear;
     constexpr auto MDY = DateOrder::MonthDayYear;
     constexpr auto YMD = DateOrder::YearMonthDay;
     constexpr Case kCases[] = {
-        {DMY, U'.', U'.', U"15.03.1985", U"15.03.85"},
-        {DMY, U'.', U'.', U"1.3.1985", U"1.3.85"},
-        {DMY, U'.', U'.', U"15.03.1985 \t\r\n", U"15.03.85"},
-        {MDY, U'/', U'/', U"03/15/1985", U"03/15/85"},
-        {YMD, U'-', U'-', U"1985-03-15", U"85-03-15"},
-        {DMY, U'.', U'-', U"15-03-1985", U"15-03-85"},       // the current separator, not yet shown
-        // Not a whole date in the field's order and separators: unchanged.
-        {YMD, U'-', U'-', U"15-03-1985", U"15-03-1985"},     // the year where the order has the day
-        {DMY, U'.', U'.', U"1985.03.15", U"1985.03.15"},
-        {DMY, U'.', U'.', U"15/03/1985", U"15/03/1985"},
-        {DMY, U'.', U'.', U"15.03-1985", U"15.03-1985"},
-        {DMY, U'.', U'.', U"15.03.85", U"15.03.85"},
-        {DMY, U'.', U'.', U"15.03.198", U"15.03.198"},
-        {DMY, U'.', U'.', U"15.03.19850", U"15.03.19850"},
-        {DMY, U'.', U'.', U"115.03.1985", U"115.03.1985"},
-        {DMY, U'.', U'.', U".03.1985", U".03.1985"},
-        {DMY, U'.', U'.', U"15.03.1985.", U"15.03.1985."},
-        {DMY, U'.', U'.', U"15.03.1985 12:00", U"15.03.1985 12:00"},
-        {DMY, U'.', U'.', U" 15.03.1985", U" 15.03.1985"},
-        {DMY, U'.', U'.', U"15031985", U"15031985"},
-        {DMY, U'.', U'.', U"15.03.\uFF11985", U"15.03.\uFF11985"},  // a fullwidth digit is no digit here
-        {DMY, U'.', U'.', U"", U""},
+        {DMY, U'.', U"03.04.1985", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"03/04/1985", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"03-04-1985", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"03 04 1985", U"03.04.85", Refusal::None},  // blanks alone
+        {DMY, U'.', U" 03.04.1985", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"03. 04. 1985", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"\u00A003.04.1985 \t\r\n", U"03.04.85", Refusal::None},  // as a spreadsheet copies a cell
+        {DMY, U'.', U"3.4.85", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"030485", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"03041985", U"03.04.85", Refusal::None},
+        {DMY, U'.', U"29.02.2000", U"29.02.00", Refusal::None},
+        {MDY, U'/', U"04/03/1985", U"04/03/85", Refusal::None},
+        {YMD, U'-', U"1985-04-03", U"85-04-03", Refusal::None},
+        {YMD, U'-', U"19850403", U"85-04-03", Refusal::None},
+        {DMY, U'.', U"29.02.1900", U"__.__.__", Refusal::PasteNotADate},  // no such day
+        {DMY, U'.', U"31.04.85", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"03.04.198", U"__.__.__", Refusal::PasteNotADate},  // a year of three digits
+        {DMY, U'.', U"03.04.", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"03.04", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"1985-04-03", U"__.__.__", Refusal::PasteNotADate},  // not the order of the settings
+        {DMY, U'.', U"03.04-1985", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"03.04.1985 12:00", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"03.04.1985.", U"03.04.85", Refusal::None},  // a list reads it so
+        {DMY, U'.', U"3041985", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"03.04.\uFF11985", U"__.__.__", Refusal::PasteNotADate},  // a fullwidth digit is no digit here
+        {DMY, U'.', U"  .  .  ", U"__.__.__", Refusal::PasteNotADate},
+        {DMY, U'.', U"03.04.2085", U"__.__.__", Refusal::PasteInFuture},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(::testing::PrintToString(std::u32string(c.text)));
         DateMask m(c.shown, c.order);
-        m.SetCurrentSeparator(c.current);
-        EXPECT_EQ(m.WithTwoDigitYear(c.text), c.entered);
+        m.SetCurrentYear(2026);
+        m.FocusIn(DateMask::FocusReason::Other);
+        EXPECT_EQ(m.Paste(c.text), c.refusal);
+        EXPECT_EQ(m.ScreenText(), c.screen);
+        EXPECT_EQ(m.IsModified(), c.refusal == Refusal::None);
     }
 
     // The order can change while the program runs.
     DateMask m(U'.');
     m.SetCurrentOrder(YMD);
-    EXPECT_EQ(m.WithTwoDigitYear(U"1985.03.15"), U"85.03.15");
     m.FocusIn(DateMask::FocusReason::Other);
     m.Paste(U"1985.03.15");
     EXPECT_EQ(m.FieldText(), U"85.03.15");
+}
+
+// Each refusal has its words.
+TEST(DateMask, RefusalsSayWhy)
+{
+    using Refusal = DateMask::Refusal;
+    const struct
+    {
+        std::u32string_view script;
+        Refusal refusal;
+    } kCases[] = {
+        {U"1x", Refusal::NotADigit},
+        {U"12/", Refusal::NotADigit},  // not the separator shown
+        {U"1203..", Refusal::SeparatorInYear},
+        {U"1203801", Refusal::DateComplete},
+        {U"120380.", Refusal::DateComplete},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(std::u32string(c.script)));
+        DateMask m(U'.');
+        m.FocusIn(DateMask::FocusReason::Other);
+        Refusal last = Refusal::None;
+        for (char32_t ch : c.script)
+            last = m.Type(ch);
+        EXPECT_EQ(last, c.refusal);
+    }
+    EXPECT_EQ(DateMask::RefusalText(Refusal::None), "");
+    for (Refusal r : {Refusal::NotADigit, Refusal::SeparatorInYear, Refusal::DateComplete, Refusal::PasteNotADate,
+                      Refusal::PasteInFuture}) {
+        const std::string_view text = DateMask::RefusalText(r);
+        EXPECT_TRUE(text.starts_with("Im ") || text.starts_with("Das ") || text.starts_with("Der ")) << text;
+        EXPECT_TRUE(text.ends_with(".")) << text;
+    }
+    EXPECT_EQ(DateMask::RefusalText(Refusal::DateComplete),
+              "Das Geburtsdatum ist vollständig. Ein vierstelliges Jahr beginnt mit 19 oder 20.");
 }
 
 TEST(DateMask, ModifiedFlag)
@@ -263,7 +310,8 @@ TEST(DateMask, ModifiedFlag)
     EXPECT_TRUE(Play(U"{Tab}1").mask.IsModified());
     EXPECT_TRUE(Play(U"{Tab}x").mask.IsModified());  // the selection was blanked
     EXPECT_FALSE(Play(U"{In}x").mask.IsModified());
-    EXPECT_TRUE(Play(U"{In}{Paste:1}").mask.IsModified());
+    EXPECT_TRUE(Play(U"{In}{Paste:1.3.80}").mask.IsModified());
+    EXPECT_FALSE(Play(U"{In}{Paste:1}").mask.IsModified());  // refused: nothing changed
     EXPECT_FALSE(Play(U"{In}1{Esc}").mask.IsModified());
 }
 
@@ -285,12 +333,12 @@ TEST(DateMask, CopyAndCutHandOutTheFieldText)
     EXPECT_EQ(run.mask.ScreenText(), U"__.__.__");
     EXPECT_TRUE(run.mask.IsModified());
 
-    run.mask.Paste(U"1 /03/80");  // what was cut pastes back
-    EXPECT_EQ(run.mask.ScreenText(), U"1_.03.80");
+    run.mask.Paste(U"1 /03/80");  // what was cut pastes back, as the same date
+    EXPECT_EQ(run.mask.ScreenText(), U"01.03.80");
 
     EXPECT_EQ(run.mask.Copy(), U"");  // caret at the end: nothing highlighted
     EXPECT_EQ(run.mask.Cut(), U"");
-    EXPECT_EQ(run.mask.ScreenText(), U"1_.03.80");
+    EXPECT_EQ(run.mask.ScreenText(), U"01.03.80");
 }
 
 // Holds for every state the field can reach, whatever it is fed.

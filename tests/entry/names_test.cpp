@@ -32,7 +32,13 @@ constexpr NameCase kNameCases[] = {
     {"Meier\x80", TextEncoding::Windows1252, NameVerdict::Forbidden, "", "\x80"},  // €, as it stands
     {"Meier\x81", TextEncoding::Windows1252, NameVerdict::Forbidden, "", "\x81"},  // undefined: a control
     {"Mei\ner", TextEncoding::Ascii, NameVerdict::Forbidden, "", "\n"},
-    {"Meier\u202E", TextEncoding::Utf8, NameVerdict::Forbidden, "", "\u202E"},  // a direction override
+    {"Meier\u202E", TextEncoding::Utf8, NameVerdict::Forbidden, "", "\u202E"},  // a direction override reorders
+    // Invisible characters that only steer breaking and joining are removed.
+    {"M\u00FCl\u00ADler", TextEncoding::Utf8, NameVerdict::Ok, "M\xFCller", ""},  // soft hyphen
+    {"M\xFCl\xADler", TextEncoding::Windows1252, NameVerdict::Ok, "M\xFCller", ""},
+    {"\u200BMeier\u200C\u200D\u2060\uFEFF", TextEncoding::Utf8, NameVerdict::Ok, "Meier", ""},
+    {"\u200EMeier\u200F\u061C", TextEncoding::Utf8, NameVerdict::Ok, "Meier", ""},  // direction marks
+    {"\u00AD\u200B", TextEncoding::Utf8, NameVerdict::Empty, "", ""},
     {"王", TextEncoding::Utf8, NameVerdict::NotConvertible, "", ""},
     {"M\xFCller", TextEncoding::Utf8, NameVerdict::NotConvertible, "", ""},  // read as UTF-8 when asked to be
 };
@@ -48,6 +54,40 @@ TEST(ConvertName, Table)
         }
         if (c.verdict == NameVerdict::Forbidden) {
             EXPECT_EQ(forbidden, c.forbidden) << c.text;
+        }
+    }
+}
+
+// A form computes with what was typed, cleaned as a list cleans it, and shows
+// the result; a name that needs nothing comes back as it was.
+TEST(CleanTypedName, Table)
+{
+    const struct
+    {
+        std::string_view typed;
+        std::string_view cleaned;
+    } kCases[] = {
+        {"Müller", ""},
+        {"Dr. Meier 3", ""},  // what a list refuses, the form takes as it stands
+        {"", ""},
+        {"Yan\u00A0Yi", "Yan Yi"},                       // AltGr+Space
+        {"Anne\tMarie\u2009Lou", "Anne Marie Lou"},      // tab, thin space
+        {"Meier\u2013Schulz\u2011Lang", "Meier-Schulz-Lang"},  // en dash, non-breaking hyphen
+        {"Mül\u00ADler", "Müller"},                       // soft hyphen, from a web page
+        {"\uFEFF\u200BMei\u200Der\u200E", "Meier"},
+        {"Meier\u202E", ""},                             // what reorders text stays, as in a list
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        bool cleaned = true;
+        const std::string result = CleanTypedName(c.typed, cleaned);
+        EXPECT_EQ(cleaned, !c.cleaned.empty());
+        EXPECT_EQ(result, c.cleaned.empty() ? c.typed : c.cleaned);
+        // What the form computes with is what a list computes with, where the list takes the name.
+        AnsiText fromList;
+        std::string_view forbidden;
+        if (ConvertName(c.typed, TextEncoding::Utf8, fromList, forbidden) == NameVerdict::Ok) {
+            EXPECT_EQ(Utf8ToWindows1252(result).text, fromList);
         }
     }
 }

@@ -189,7 +189,9 @@ constexpr RowCase kRowCases[] = {
     {"Meier", "+Hans", "01.02.80", "", "Vorname enthält unzulässige Zeichen: „+“"},
     {"Meier", "hans@example", "01.02.80", "", "Vorname enthält unzulässige Zeichen: „@“"},
     {"O\u00B4Neill", "Hans", "01.02.80", "", "Name enthält unzulässige Zeichen: „\u00B4“"},  // acute accent for '
-    {"\u200BMeier", "Hans", "01.02.80", "", "Name enthält unzulässige Zeichen: „\\u200B“"},  // shown escaped
+    {"\u200BMeier", "Hans", "01.02.80", "MREIHNSA80B01J", ""},  // invisible characters are removed
+    {"Mei\u00ADer\u200E", "Hans", "01.02.80", "MREIHNSA80B01J", ""},  // soft hyphen, direction mark
+    {"Meier\u202E", "Hans", "01.02.80", "", "Name enthält unzulässige Zeichen: „\\u202E“"},  // reorders: shown escaped
     {"Li", "😀", "01.02.80", "", "Vorname enthält unzulässige Zeichen: „😀“"},
     {"王 2", "Li", "01.02.80", "", "Name enthält unzulässige Zeichen: „2“"},  // unzulässig before nicht darstellbar
     {"", "Li2", "01.02.80", "", "Name fehlt"},  // a missing name first
