@@ -107,17 +107,7 @@ private:
 // list of text, and handed over again.
 class PeekedSource final : public ByteSource {
 public:
-    explicit PeekedSource(ByteSource& in) : m_in(in)
-    {
-        std::size_t got = 0;
-        while (got < m_head.size()) {
-            const std::size_t n = in.Read(m_head.data() + got, m_head.size() - got);
-            if (n == 0)
-                break;
-            got += n;
-        }
-        m_head.resize(got);
-    }
+    explicit PeekedSource(ByteSource& in) : m_in(in) { m_head.resize(ReadFully(in, m_head.data(), m_head.size())); }
     std::string_view head() const { return m_head; }
     std::size_t Read(char* buffer, std::size_t size) override
     {

@@ -202,14 +202,7 @@ namespace {
 // asked, and the byte order mark needs the first chunk whole.
 std::string_view ReadChunk(ByteSource& in, std::string& chunk)
 {
-    std::size_t filled = 0;
-    while (filled < chunk.size()) {
-        const std::size_t got = in.Read(chunk.data() + filled, chunk.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    return {chunk.data(), filled};
+    return {chunk.data(), ReadFully(in, chunk.data(), chunk.size())};
 }
 
 }  // namespace
