@@ -30,10 +30,11 @@ constexpr const char* kDescription =
     "kennfix-batch: die eTIN für jede Person einer Liste berechnen und gespeicherte\n"
     "eTINs prüfen\n"
     "\n"
-    "Liest eine Liste im CSV-Format, wie Tabellenkalkulationen sie schreiben, mit den\n"
-    "Spalten Familienname, Vorname und Geburtsdatum, und schreibt sie mit den\n"
-    "Spalten eTIN und Fehler wieder aus. Ohne EINGABE (oder mit -) liest das\n"
-    "Programm die Standardeingabe, ohne AUSGABE schreibt es auf die Standardausgabe.\n";
+    "Liest eine Liste im CSV-Format, wie Tabellenkalkulationen sie schreiben, oder\n"
+    "ein Blatt einer Arbeitsmappe (.xlsx), mit den Spalten Familienname, Vorname und\n"
+    "Geburtsdatum, und schreibt sie als CSV mit den Spalten eTIN und Fehler wieder\n"
+    "aus. Ohne EINGABE (oder mit -) liest das Programm die Standardeingabe, ohne\n"
+    "AUSGABE schreibt es auf die Standardausgabe.\n";
 
 constexpr const char* kExamples =
     "\n"
@@ -49,6 +50,7 @@ struct UsageError {
 struct Arguments {
     std::string input;
     std::string output;
+    std::string sheet;
     kennfix::listengine::ListOptionTexts texts;
     kennfix::listengine::ListOptions list;
 };
@@ -71,8 +73,9 @@ void AddOptions(CLI::App& app, Arguments& a)
     app.set_help_flag("-h,--help", "Diese Hilfe zeigen")->group("Optionen");
     app.set_version_flag("--version", "kennfix-batch " KENNFIX_VERSION, "Die Versionsnummer zeigen")->group("Optionen");
 
-    app.add_option("EINGABE", a.input, "die Liste (CSV)")->type_name("DATEI");
+    app.add_option("EINGABE", a.input, "die Liste (CSV oder .xlsx)")->type_name("DATEI");
     app.add_option("AUSGABE", a.output, "wohin die Liste mit eTIN geht")->type_name("DATEI");
+    app.add_option("--sheet", a.sheet, "das Blatt einer Arbeitsmappe (Vorgabe: das erste)")->type_name("NAME");
     for (const kennfix::listengine::ListOption& option : kennfix::listengine::ListOptionTable()) {
         std::string names = "--" + std::string(option.name);
         if (option.shortName)
@@ -85,6 +88,8 @@ void AddOptions(CLI::App& app, Arguments& a)
 // Every list option takes a value.
 bool TakesAValue(std::string_view arg)
 {
+    if (arg == "--sheet")
+        return true;
     return std::ranges::any_of(kennfix::listengine::ListOptionTable(), [arg](const kennfix::listengine::ListOption& option) {
         return (arg.starts_with("--") && arg.substr(2) == option.name) ||
                (option.shortName && arg.size() == 2 && arg[0] == '-' && arg[1] == option.shortName);
@@ -131,6 +136,7 @@ void CheckArguments(Arguments& a)
 {
     try {
         a.list = kennfix::listengine::ListOptionsFrom(a.texts);
+        a.list.sheet = a.sheet;
     } catch (const kennfix::listengine::OptionError& e) {
         throw UsageError{e.what()};
     }

@@ -10,8 +10,14 @@ before the header, which wait for the output's encoding like any rows; GNU
 time (Debian package time) measures it, as a process started from Python
 would count Python's own memory as its peak.
 
-  list_vs_cp.py [--rows N] [--runs R] [--memory-rows N,N...] [--blank-lines AFTER,BEFORE] KENNFIX_BATCH
+  list_vs_cp.py [--rows N] [--runs R] [--memory-rows N,N...] [--blank-lines AFTER,BEFORE]
+                [--reference OTHER_KENNFIX_BATCH] KENNFIX_BATCH
   list_vs_cp.py --rows N --write-list FILE     (the list alone, to profile with)
+
+With --reference, another build of the program (the commit before a
+change) runs in turn with the two, and its figures and the ratio of the
+program to it are given too, wall and CPU time (user and system, from the
+kernel's accounting of the child); both must write the same bytes.
 
 The list is the one of bench/batch_benchmark.cpp: UTF-8, ';', five columns,
 umlauts and double names, every row a valid person. It is written to a
@@ -56,13 +62,17 @@ def write_blank_list(path, after, before):
         f.write("Meier;Li;01.02.80\n")
 
 
-def run(command, output):
-    """Wall time in seconds of one run that writes output anew."""
+def run(command, output, cpu=None):
+    """Wall time in seconds of one run that writes output anew; its CPU time appended to cpu."""
     if os.path.exists(output):
         os.remove(output)
+    before = os.times()
     start = time.perf_counter()
     done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
     elapsed = time.perf_counter() - start
+    after = os.times()
+    if cpu is not None:
+        cpu.append(after.children_user - before.children_user + after.children_system - before.children_system)
     if done.returncode != 0:
         sys.exit(f"{' '.join(command)} failed with status {done.returncode}:\n"
                  f"{done.stderr.decode(errors='replace')}")
@@ -87,6 +97,7 @@ def main():
     parser.add_argument("--blank-lines", default="40000000,20000000",
                         help="blank lines after and before the header of the lists of blank lines")
     parser.add_argument("--write-list", metavar="FILE", help="only write the list to FILE")
+    parser.add_argument("--reference", metavar="PROGRAM", help="another kennfix-batch to compare with, in turn")
     args = parser.parse_args()
     if args.write_list:
         write_list(args.write_list, args.rows)
@@ -103,13 +114,27 @@ def main():
         copy = ["cp", source, target]
 
         run(copy, target)  # the list into the page cache, once for both
+        reference = [args.reference, *ours[1:]] if args.reference else None
+        if reference:
+            run(ours, target)
+            with open(target, "rb") as f:
+                ours_bytes = f.read()
+            run(reference, target)
+            with open(target, "rb") as f:
+                if f.read() != ours_bytes:
+                    sys.exit(f"{args.program} and {args.reference} wrote different bytes")
         mine, theirs, ratios = [], [], []
+        mine_cpu, ref_wall, ref_cpu, ref_ratios, ref_cpu_ratios = [], [], [], [], []
         for _ in range(args.runs):
             t_copy = run(copy, target)
-            t_ours = run(ours, target)
+            t_ours = run(ours, target, mine_cpu)
             theirs.append(t_copy)
             mine.append(t_ours)
             ratios.append(t_ours / t_copy)
+            if reference:
+                ref_wall.append(run(reference, target, ref_cpu))
+                ref_ratios.append(t_ours / ref_wall[-1])
+                ref_cpu_ratios.append(mine_cpu[-1] / ref_cpu[-1])
 
         median_ours = statistics.median(mine)
         median_copy = statistics.median(theirs)
@@ -121,6 +146,15 @@ def main():
               f"(min {min(theirs) * 1000:.0f}, max {max(theirs) * 1000:.0f})")
         print(f"  ratio          {median_ours / median_copy:.1f} (medians), "
               f"{statistics.median(ratios):.1f} (median of the runs' ratios)")
+
+        if reference:
+            print(f"  reference      median {statistics.median(ref_wall) * 1000:7.0f} ms  "
+                  f"(min {min(ref_wall) * 1000:.0f}, max {max(ref_wall) * 1000:.0f})  "
+                  f"ratio to cp {statistics.median(ref_wall) / median_copy:.1f}")
+            print(f"  CPU time       median {statistics.median(mine_cpu) * 1000:7.0f} ms, "
+                  f"reference {statistics.median(ref_cpu) * 1000:.0f} ms")
+            print(f"  to the reference: wall {statistics.median(ref_ratios):.2f}, "
+                  f"CPU {statistics.median(ref_cpu_ratios):.2f} (medians of the runs' ratios)")
 
         lengths = [int(n) for n in args.memory_rows.split(",") if n]
         if lengths and not os.access(GNU_TIME, os.X_OK):

@@ -22,28 +22,27 @@ NameCharacterClass Lookup(char32_t c)
     return std::prev(it)->cls;
 }
 
-// The first 256 code points, which cover every name in Latin script but a
-// few, without a search.
-constexpr std::array<NameCharacterClass, 256> kLatin1 = [] {
+}  // namespace
+
+namespace namechars {
+
+constexpr std::array<NameCharacterClass, 256> kLatin1Classes = [] {
     std::array<NameCharacterClass, 256> table{};
     std::size_t run = 0;
     for (char32_t c = 0; c < table.size(); ++c) {
-        while (run + 1 < namechars::kRuns.size() && namechars::kRuns[run + 1].first <= c)
+        while (run + 1 < kRuns.size() && kRuns[run + 1].first <= c)
             ++run;
-        table[c] = namechars::kRuns[run].cls;
+        table[c] = kRuns[run].cls;
     }
     return table;
 }();
 
-}  // namespace
-
-NameCharacterClass ClassifyNameCharacter(char32_t c)
+NameCharacterClass ClassifyBeyondLatin1(char32_t c)
 {
-    if (c < kLatin1.size())
-        return kLatin1[c];
     if (c > 0x10FFFF)
         return NameCharacterClass::Other;
     return Lookup(c);
 }
 
+}  // namespace namechars
 }  // namespace kennfix

@@ -6,6 +6,15 @@ namespace kennfix {
 
 std::string_view TrimBlanks(std::string_view text, TextEncoding encoding)
 {
+    // Mostly a text begins and ends with a plain character that is no blank:
+    // then it is its own trimmed text, and nothing in between needs
+    // reading. A byte below 128 is a character of its own in every encoding.
+    const auto plainNonBlank = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && ClassifyNameCharacter(byte) != NameCharacterClass::Blank;
+    };
+    if (!text.empty() && plainNonBlank(text.front()) && plainNonBlank(text.back()))
+        return text;
     std::size_t begin = 0;
     std::size_t end = 0;
     bool seen = false;

@@ -13,6 +13,19 @@ bool IsAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// ReadCharacter, with the two bytes of UTF-8 that most letters beyond ASCII
+// in a name take (ä, é, ß) decoded at once.
+TextCharacter ReadNameCharacter(std::string_view text, std::size_t pos, TextEncoding encoding)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (encoding == TextEncoding::Utf8 && (lead == 0xC2 || lead == 0xC3) && pos + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[pos + 1]);
+        if ((next & 0xC0) == 0x80)
+            return {static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F)), 2, true};
+    }
+    return ReadCharacter(text, pos, encoding);
+}
+
 }  // namespace
 
 bool IsRemovedFromNames(char32_t c)
@@ -61,23 +74,29 @@ std::string CleanTypedName(std::string_view utf8, bool& cleaned)
 
 NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& out, std::string_view& forbidden)
 {
-    out.clear();
+    // A character never becomes more bytes than it took, so the name is
+    // written into a buffer of the text's size and cut to length: no check
+    // of the room left for each one.
+    out.resize(text.size());
+    std::size_t written = 0;
+    // Plain pointers held here: a byte written through the string's own
+    // operator[] may alias the string itself, which made every letter load
+    // the string's buffer and length again.
+    const char* const in = text.data();
+    char* to = out.data();
     bool filled = false;
     bool letter = false;
     bool convertible = true;
-    bool refused = false;
-    for (std::size_t pos = 0; pos < text.size() && !refused;) {
+    for (std::size_t pos = 0; pos < text.size();) {
         // Plain letters, the most of any name, without decoding and at once.
-        std::size_t letters = pos;
-        while (letters < text.size() && IsAsciiLetter(text[letters]))
-            ++letters;
-        if (letters > pos) {
+        if (IsAsciiLetter(in[pos])) {
             filled = letter = true;
-            out.append(text, pos, letters - pos);
-            pos = letters;
+            do
+                to[written++] = in[pos++];
+            while (pos < text.size() && IsAsciiLetter(in[pos]));
             continue;
         }
-        const TextCharacter c = ReadCharacter(text, pos, encoding);
+        const TextCharacter c = ReadNameCharacter(text, pos, encoding);
         if (!c.valid) {
             convertible = false;
             pos += c.length;
@@ -86,35 +105,45 @@ NameVerdict ConvertName(std::string_view text, TextEncoding encoding, AnsiText& 
         switch (ClassifyNameCharacter(c.codePoint)) {
         case NameCharacterClass::Letter:
             filled = letter = true;
-            if (encoding == TextEncoding::Windows1252)
-                out += text[pos];
-            else if (!AppendWindows1252(c.codePoint, out))
-                convertible = false;
+            // Windows-1252 holds the letters of the first 256 code points
+            // (and of its own bytes) where they stand.
+            if (encoding == TextEncoding::Windows1252) {
+                to[written++] = in[pos];
+            } else if (c.codePoint <= 0xFF) {
+                to[written++] = static_cast<char>(c.codePoint);
+            } else {
+                // A base letter (Ł gives L), one or two bytes.
+                out.resize(written);
+                if (!AppendWindows1252(c.codePoint, out))
+                    convertible = false;
+                written = out.size();
+                out.resize(text.size());
+                to = out.data();
+            }
             break;
         case NameCharacterClass::Blank:
-            out += ' ';
+            to[written++] = ' ';
             break;
         case NameCharacterClass::Hyphen:
             filled = true;
-            out += '-';
+            to[written++] = '-';
             break;
         case NameCharacterClass::Apostrophe:
             filled = true;
-            out += c.codePoint == '\'' ? '\'' : kWindows1252RightQuote;
+            to[written++] = c.codePoint == '\'' ? '\'' : kWindows1252RightQuote;
             break;
         case NameCharacterClass::Control:
             if (IsRemovedFromNames(c.codePoint))
                 break;
             [[fallthrough]];
         case NameCharacterClass::Other:
-            refused = true;
+            out.resize(written);
             forbidden = text.substr(pos, c.length);
-            break;
+            return NameVerdict::Forbidden;
         }
         pos += c.length;
     }
-    if (refused)
-        return NameVerdict::Forbidden;
+    out.resize(written);
     if (!filled)
         return NameVerdict::Empty;
     if (!convertible)

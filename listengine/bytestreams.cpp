@@ -5,6 +5,18 @@
 
 namespace kennfix::listengine {
 
+std::size_t ReadFully(ByteSource& in, char* buffer, std::size_t size)
+{
+    std::size_t filled = 0;
+    while (filled < size) {
+        const std::size_t got = in.Read(buffer + filled, size - filled);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
 std::size_t StreamSource::Read(char* buffer, std::size_t size)
 {
     if (!m_in)

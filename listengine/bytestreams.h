@@ -23,6 +23,10 @@ public:
     virtual bool Failed() const = 0;
 };
 
+// Reads until `size` bytes are in `buffer` or the input ends, however few
+// bytes each Read hands over: how many.
+std::size_t ReadFully(ByteSource& in, char* buffer, std::size_t size);
+
 class ByteSink {
 public:
     virtual ~ByteSink() = default;

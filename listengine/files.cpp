@@ -183,6 +183,12 @@ ListSummary ProcessListFile(const std::string& inputPath, const std::string& out
     if (!IsStandardStream(outputPath) && input.IsSameFileAs(outputPath))
         throw FileError(ListItselfMessage(outputPath));
     OutputFile output(outputPath, input.NewOutputRights());
+    // A workbook comes back as CSV only when the output's name asks for it.
+    ListOptions withOutput = options;
+    std::string ending = outputPath.size() >= 4 ? outputPath.substr(outputPath.size() - 4) : std::string();
+    for (char& c : ending)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    withOutput.workbookToCsv = IsStandardStream(outputPath) || ending == ".csv";
     ListCallbacks withSize = callbacks;
     if (callbacks.onProgress) {
         withSize.onProgress = [&](ListProgress progress) {
@@ -192,7 +198,7 @@ ListSummary ProcessListFile(const std::string& inputPath, const std::string& out
     }
     ListSummary summary;
     try {
-        summary = ProcessList(input.Stream(), output.Stream(), options, withSize);
+        summary = ProcessList(input.Stream(), output.Stream(), withOutput, withSize);
     } catch (const ReadError&) {
         throw FileError(input.ReadFailure());
     } catch (const WriteError&) {

@@ -1,5 +1,6 @@
 #include "listengine/list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "listengine/internal/rowcomputer.h"
 #include "listengine/internal/rowqueue.h"
 #include "listengine/internal/rowwriter.h"
+#include "listengine/internal/workbookreader.h"
 #include "listengine/messagetext.h"
 
 namespace kennfix::listengine {
@@ -30,6 +32,7 @@ using internal::FrontEndReport;
 using internal::HeaderColumns;
 using internal::HeaderKey;
 using internal::InputForm;
+using internal::InputKind;
 using internal::InputRow;
 using internal::kEtinHeader;
 using internal::ListReader;
@@ -67,6 +70,7 @@ public:
     }
 
     ListSummary Run(ByteSource& in);
+    void ReadWorkbook(ByteSource& in);
 
     void OnStart(InputForm form, char delimiter, std::string_view headerLine) override;
     void OnRow(const InputRow& row) override;
@@ -99,13 +103,50 @@ private:
     std::optional<RowComputer> m_computer;
 };
 
+// The input with its first bytes read ahead, which tell a workbook from a
+// list of text, and handed over again.
+class PeekedSource final : public ByteSource {
+public:
+    explicit PeekedSource(ByteSource& in) : m_in(in) { m_head.resize(ReadFully(in, m_head.data(), m_head.size())); }
+    std::string_view head() const { return m_head; }
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        if (m_taken < m_head.size()) {
+            const std::size_t n = std::min(size, m_head.size() - m_taken);
+            std::copy_n(m_head.data() + m_taken, n, buffer);
+            m_taken += n;
+            return n;
+        }
+        return m_in.Read(buffer, size);
+    }
+    bool Failed() const override { return m_in.Failed(); }
+
+private:
+    ByteSource& m_in;
+    std::string m_head = std::string(8, '\0');
+    std::size_t m_taken = 0;
+};
+
 ListSummary ListProcessor::Run(ByteSource& in)
 {
-    ReaderOptions reader;
-    reader.delimiter = m_options.delimiter;
-    reader.encoding = m_options.inputEncoding;
-    reader.headerScore = [this](const InputRow& row) { return m_finder.Score(row); };
-    ListReader(std::move(reader), *this).Read(in);
+    PeekedSource source(in);
+    const InputKind kind = internal::RecogniseInput(source.head());
+    if (kind == InputKind::Compound) {
+        throw ListError(0, "Die Datei ist eine Arbeitsmappe im alten Excel-Format (.xls) oder eine mit Kennwort "
+                           "geschützte Arbeitsmappe. Bitte in der Tabellenkalkulation als .xlsx-Arbeitsmappe ohne "
+                           "Kennwort oder als CSV speichern.");
+    }
+    if (kind == InputKind::Zip) {
+        ReadWorkbook(source);
+    } else {
+        if (!m_options.sheet.empty())
+            throw ListError(0, "Die Liste ist keine Arbeitsmappe: ein Blatt kann nur in einer Arbeitsmappe gewählt werden.");
+        ReaderOptions reader;
+        reader.delimiter = m_options.delimiter;
+        reader.encoding = m_options.inputEncoding;
+        reader.headerScore = [this](const InputRow& row) { return m_finder.Score(row); };
+        ListReader(std::move(reader), *this).Read(source);
+    }
 
     if (!m_header) {
         throw ListError(0, "Die Eingabe ist leer. Erwartet wird eine Kopfzeile mit den Spalten " +
@@ -121,6 +162,31 @@ ListSummary ListProcessor::Run(ByteSource& in)
     m_summary.mainEncoding = m_encoding.main();
     m_summary.outputEncoding = m_encoding.output();
     return m_summary;
+}
+
+// A workbook is a zip, which is read from its end: it is read whole first,
+// up to a size no staff list reaches.
+void ListProcessor::ReadWorkbook(ByteSource& in)
+{
+    if (!internal::ReadsWorkbooks())
+        internal::ReadWorkbook({}, m_options.sheet, *this);  // says so
+    if (!m_options.workbookToCsv) {
+        throw ListError(0, "Eine Arbeitsmappe schreibt Kennfix bisher nur als CSV zurück: bitte eine Ausgabedatei "
+                           "mit der Endung .csv angeben.");
+    }
+    std::string bytes;
+    std::string chunk(1 << 16, '\0');
+    while (const std::size_t got = in.Read(chunk.data(), chunk.size())) {
+        if (bytes.size() + got > internal::kMaxWorkbookSize) {
+            throw ListError(0, "Die Arbeitsmappe ist größer als " + GroupedNumber(internal::kMaxWorkbookSize >> 20) +
+                                   " MiB; so groß ist keine Personalliste.");
+        }
+        bytes.append(chunk.data(), got);
+        OnProgress(bytes.size());
+    }
+    if (in.Failed())
+        throw ReadError();
+    internal::ReadWorkbook(bytes, m_options.sheet, *this);
 }
 
 void ListProcessor::OnStart(InputForm form, char delimiter, std::string_view headerLine)

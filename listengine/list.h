@@ -69,6 +69,11 @@ struct ListOptions {
     std::string birthDateColumn = "Geburtsdatum";
     DateSettings dateSettings;  // German: "." and day-month-year
     int currentYear = CurrentYear();
+    // A workbook's sheet to read, by its name; empty: the first.
+    std::string sheet;
+    // Whether the result may be CSV when the list is a workbook; a workbook
+    // is not written yet, so one asked for is refused before anything is.
+    bool workbookToCsv = true;
 };
 
 struct ListCallbacks {

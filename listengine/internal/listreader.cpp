@@ -22,10 +22,16 @@ constexpr std::size_t kMaxRowSize = 16 << 20;
 constexpr std::size_t kMaxHeaderLookahead = 1 << 16;
 
 // IsValidUtf8 with the ASCII between the characters above 127 skipped
-// eight bytes at a time.
+// eight bytes at a time, and the letters of two bytes (ä, é, ł) taken at once.
 bool IsValidUtf8From(std::string_view bytes, std::size_t pos)
 {
     while ((pos = SkipAscii(bytes, pos)) < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < bytes.size() &&
+            (static_cast<unsigned char>(bytes[pos + 1]) & 0xC0) == 0x80) {
+            pos += 2;
+            continue;
+        }
         const Utf8Character c = DecodeUtf8(bytes, pos);
         if (c.length == 0)
             return false;
@@ -196,14 +202,7 @@ namespace {
 // asked, and the byte order mark needs the first chunk whole.
 std::string_view ReadChunk(ByteSource& in, std::string& chunk)
 {
-    std::size_t filled = 0;
-    while (filled < chunk.size()) {
-        const std::size_t got = in.Read(chunk.data() + filled, chunk.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    return {chunk.data(), filled};
+    return {chunk.data(), ReadFully(in, chunk.data(), chunk.size())};
 }
 
 }  // namespace

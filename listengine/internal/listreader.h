@@ -34,6 +34,20 @@
 
 namespace kennfix::listengine::internal {
 
+// What a workbook's cell holds that its text alone does not tell; a CSV
+// list has none.
+enum class CellNoteKind : unsigned char {
+    FormulaWithoutValue,      // a formula whose value the workbook does not store
+    NumberWithoutDateFormat,  // a number that is not formatted as a date
+    DateWithTime,             // a date with a time of day
+    DateBefore1900,           // a serial below 1, before 01.01.1900
+    NonexistentDate,          // serial 60 of the 1900 system: 29.02.1900, which Excel counts
+};
+struct CellNote {
+    std::uint32_t column;
+    CellNoteKind kind;
+};
+
 // One row as read, its cells undecoded. The views hold during the call only.
 struct InputRow {
     // The cells one after the other, each but the last followed by one byte
@@ -49,6 +63,7 @@ struct InputRow {
     // cells holds a quote, a line break or the delimiter: written back, they
     // need no quotes.
     bool plain = false;
+    std::span<const CellNote> notes;  // a workbook's, in the order of the columns
 
     std::size_t size() const { return ends.size(); }
     std::string_view cell(std::size_t i) const

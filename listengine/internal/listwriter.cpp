@@ -86,18 +86,16 @@ void AppendOwnText(std::string& out, std::string_view utf8, Encoding to)
     });
 }
 
-void AppendCsvCell(std::string& out, std::string_view cell, char delimiter)
+CsvQuoting::CsvQuoting(char delimiter)
 {
-    // One look-up a byte: the bytes that make a cell quoted, but for the
-    // delimiter, which is one of ; , tab.
-    static constexpr std::array<bool, 256> kSpecial = [] {
-        std::array<bool, 256> special{};
-        special['"'] = special['\r'] = special['\n'] = true;
-        return special;
-    }();
-    const bool quote = std::any_of(cell.begin(), cell.end(), [=](char c) {
-        return kSpecial[static_cast<unsigned char>(c)] || c == delimiter;
-    });
+    m_special['"'] = m_special['\r'] = m_special['\n'] = true;
+    m_special[static_cast<unsigned char>(delimiter)] = true;
+}
+
+void CsvQuoting::Append(std::string& out, std::string_view cell) const
+{
+    const bool quote = std::any_of(cell.begin(), cell.end(),
+                                   [this](char c) { return m_special[static_cast<unsigned char>(c)]; });
     if (!quote) {
         out += cell;
         return;
@@ -115,6 +113,7 @@ void ListWriter::Start(Encoding output, bool byteOrderMark, char delimiter, std:
 {
     m_output = output;
     m_delimiter = delimiter;
+    m_quoting = CsvQuoting(delimiter);
     m_lineEnd = lineEnd;
     m_buffer.reserve(kFlushSize + (1 << 12));
     if (IsUtf16(output) || (byteOrderMark && output == Encoding::Utf8))

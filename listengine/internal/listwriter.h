@@ -5,6 +5,7 @@
 // Rows are put together as text in UTF-8 or Windows-1252; UTF-16 output is
 // made from the UTF-8 text when the buffer goes out.
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,9 +34,16 @@ std::string_view ConvertCell(std::string_view cell, RowEncoding from, Encoding o
 // encoding `to`; a character Windows-1252 cannot hold comes as \uXXXX.
 void AppendOwnText(std::string& out, std::string_view utf8, Encoding to);
 
-// One cell as CSV: quoted when it holds the delimiter, a quote or a line
-// break, with quotes doubled.
-void AppendCsvCell(std::string& out, std::string_view cell, char delimiter);
+// Cells as CSV: quoted when they hold the delimiter, a quote or a line
+// break, with quotes doubled. One look-up a byte decides.
+class CsvQuoting {
+public:
+    explicit CsvQuoting(char delimiter = ';');
+    void Append(std::string& out, std::string_view cell) const;
+
+private:
+    std::array<bool, 256> m_special{};
+};
 
 class ListWriter {
 public:
@@ -55,7 +63,7 @@ public:
     void Cell(std::string_view cell)
     {
         Separate();
-        AppendCsvCell(m_buffer, cell, m_delimiter);
+        m_quoting.Append(m_buffer, cell);
     }
     void PlainCell(std::string_view cell)
     {
@@ -78,6 +86,7 @@ private:
     ByteSink& m_out;
     Encoding m_output = Encoding::Utf8;
     char m_delimiter = ';';
+    CsvQuoting m_quoting;
     std::string m_lineEnd = "\n";
     std::size_t m_cellsInRow = 0;
     std::string m_buffer;

@@ -73,7 +73,7 @@ ComputedRow RowComputer::Compute(const InputRow& row)
     if (!blank) {
         if (surplus) {
             m_result.error = kTooManyCells;
-        } else {
+        } else if (!NoteOnPersonCell(row, m_result.error)) {
             m_person.Check({cell(ColumnRole::FamilyName), cell(ColumnRole::FirstName), cell(ColumnRole::BirthDate),
                             row.encoding},
                            m_result);
@@ -120,6 +120,48 @@ ComputedRow RowComputer::Compute(const InputRow& row)
     computed.checkText = m_checkText;
     computed.errorText = m_errorText;
     return computed;
+}
+
+// What a workbook's cell of a name or the date of birth holds beyond its
+// text, when that is reason to refuse the row: the reason into error.
+bool RowComputer::NoteOnPersonCell(const InputRow& row, std::string& error) const
+{
+    const auto is = [&](ColumnRole role, std::uint32_t i) { return m_columns[static_cast<std::size_t>(role)] == i; };
+    for (const CellNote& note : row.notes) {
+        const std::uint32_t i = note.column;
+        const bool date = is(ColumnRole::BirthDate, i);
+        const std::string shown = i < row.size() ? QuotedForMessage(row.cell(i)) : std::string();
+        switch (note.kind) {
+        case CellNoteKind::FormulaWithoutValue:
+            if (!date && !is(ColumnRole::FamilyName, i) && !is(ColumnRole::FirstName, i))
+                continue;
+            error = "Spalte " + (i < m_quotedNames.size() ? m_quotedNames[i] : std::to_string(i + 1)) +
+                    ": Formel ohne gespeicherten Wert (die Arbeitsmappe in der Tabellenkalkulation neu berechnen und "
+                    "speichern)";
+            return true;
+        case CellNoteKind::NumberWithoutDateFormat:
+            if (!date)
+                continue;
+            error = "Geburtsdatum ist eine Zahl ohne Datumsformat: " + shown;
+            return true;
+        case CellNoteKind::DateWithTime:
+            if (!date)
+                continue;
+            error = "Geburtsdatum enthält eine Uhrzeit: " + shown;
+            return true;
+        case CellNoteKind::DateBefore1900:
+            if (!date)
+                continue;
+            error = "Geburtsdatum liegt vor dem 01.01.1900 (Zahl " + shown + ")";
+            return true;
+        case CellNoteKind::NonexistentDate:
+            if (!date)
+                continue;
+            error = "Geburtsdatum 29.02.1900 gibt es nicht (die Tabellenkalkulation zählt ihn dennoch)";
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether the row's cells are text of the output as they were read.

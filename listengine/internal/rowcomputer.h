@@ -66,6 +66,7 @@ public:
 
 private:
     bool InOutputEncoding(const InputRow& row) const;
+    bool NoteOnPersonCell(const InputRow& row, std::string& error) const;
     void AppendLostColumns(std::string& error) const;
 
     Encoding m_output;

@@ -29,7 +29,8 @@ void RowQueue::Push(const InputRow& row)
     m_bytes += row.bytes;
     for (std::uint32_t end : row.ends)
         m_ends.push_back(base + end);
-    m_rows.push_back({row.line, row.lastLine, row.size(), row.terminator, row.encoding, row.plain});
+    m_notes.insert(m_notes.end(), row.notes.begin(), row.notes.end());
+    m_rows.push_back({row.line, row.lastLine, row.size(), row.notes.size(), row.terminator, row.encoding, row.plain});
 }
 
 }  // namespace kennfix::listengine::internal

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,8 @@ public:
     // What the rows held take in memory: a blank line counts too.
     std::size_t heldBytes() const
     {
-        return m_bytes.size() + m_ends.size() * sizeof(std::uint32_t) + m_rows.size() * sizeof(Meta);
+        return m_bytes.size() + m_ends.size() * sizeof(std::uint32_t) + m_rows.size() * sizeof(Meta) +
+               m_notes.size() * sizeof(CellNote);
     }
     bool full() const { return heldBytes() > kDecisionWindow; }
 
@@ -39,6 +41,7 @@ private:
         std::size_t line;
         std::size_t lastLine;
         std::size_t cells;
+        std::size_t notes;
         int terminator;
         RowEncoding encoding;
         bool plain;
@@ -46,6 +49,7 @@ private:
 
     std::string m_bytes;
     std::vector<std::uint32_t> m_ends;
+    std::vector<CellNote> m_notes;  // a workbook's
     std::vector<Meta> m_rows;
 };
 
@@ -53,6 +57,7 @@ template <class F>
 void RowQueue::Drain(F f)
 {
     std::size_t cell = 0;
+    std::size_t note = 0;
     std::uint32_t base = 0;
     std::vector<std::uint32_t> ends;
     for (const Meta& m : m_rows) {
@@ -68,12 +73,15 @@ void RowQueue::Drain(F f)
         row.encoding = m.encoding;
         row.terminator = m.terminator;
         row.plain = m.plain;
+        row.notes = std::span(m_notes).subspan(note, m.notes);
         f(row);
         cell += m.cells;
+        note += m.notes;
         base += size;
     }
     m_rows = {};
     m_ends = {};
+    m_notes = {};
     m_bytes = {};
 }
 

@@ -42,7 +42,9 @@ std::span<const std::string_view> RowWriter::WriteDataRow(const InputRow& row, c
     // as they are written, and ours follow.
     if (row.plain && computed.cellsAsRead && row.size() == columns.inputCount() && !columns.storedEtin()) {
         m_writer.PlainCell(row.bytes);
-        m_writer.Cell(computed.etinCell);
+        // Without a stored eTIN column, ours is the computed eTIN: letters
+        // and digits, nothing that needs quotes.
+        m_writer.PlainCell(computed.etinCell);
         m_writer.Cell(computed.errorText);
         m_writer.EndRow();
         return wantCells ? LayOut(row, computed, columns) : std::span<const std::string_view>();

@@ -8,6 +8,8 @@ KENNFIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # German translations, the fonts of the window and the printout.
 KENNFIX_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
     fonts-liberation libxcb1-dev libcli11-dev librsvg2-bin)
+# Workbooks are zips of XML: minizip (over zlib) unpacks them, expat reads the XML.
+KENNFIX_BUILD_PACKAGES+=(libminizip-dev libexpat1-dev)
 # The manual pages are written in scdoc; Qt's Wayland plugin lets scripts/run
 # show the window natively on a Wayland desktop, as the package recommends it.
 KENNFIX_BUILD_PACKAGES+=(scdoc qt6-wayland)
@@ -19,6 +21,10 @@ KENNFIX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev unicode-data python3 clang 
 # libcsv is what the list engine's cell splitter is checked against, and the
 # list benchmark's baseline.
 KENNFIX_TEST_PACKAGES+=(libcsv-dev)
+
+# Workbooks for the tests are made by openpyxl and by LibreOffice, which
+# also reads what the program wrote.
+KENNFIX_TEST_PACKAGES+=(python3-openpyxl libreoffice-calc-nogui)
 
 # The core's instruction count per call is taken by callgrind; GNU time
 # gives bench/list_vs_cp.py the list tool's peak memory.

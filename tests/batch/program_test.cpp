@@ -376,8 +376,11 @@ TEST_F(ProgramTest, HelpIsGerman)
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(Columns(line), 80u) << line;
     // The options of the table and no others, with its words; kennfix-liste
-    // is held to the same (tests/liste/tst_commandline.cpp).
-    EXPECT_EQ(kennfix::test::OptionsInHelp(m_stdout), kennfix::test::OptionsOfTheTable());
+    // is held to the same (tests/liste/tst_commandline.cpp). Only
+    // kennfix-batch reads workbooks so far, and chooses their sheet.
+    std::vector<std::string> options = kennfix::test::OptionsOfTheTable();
+    options.insert(options.begin() + 2, "--sheet NAME: das Blatt einer Arbeitsmappe (Vorgabe: das erste)");
+    EXPECT_EQ(kennfix::test::OptionsInHelp(m_stdout), options);
 }
 
 // New files get the rights of the input (owner only from standard input),

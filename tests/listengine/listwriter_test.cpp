@@ -47,17 +47,23 @@ TEST(AppendOwnText, EscapesWhatWindows1252Lacks)
     EXPECT_EQ(out, "\x84\\u03A9\x93 enth\xE4lt \\U0001F600");
 }
 
-TEST(AppendCsvCell, QuotesOnlyWhatMustBe)
+TEST(CsvQuoting, QuotesOnlyWhatMustBe)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"plain", "plain"}, {"", ""}, {" blanks ", " blanks "}, {"a;b", "\"a;b\""},
         {"24\"", "\"24\"\"\""}, {"two\nlines", "\"two\nlines\""}, {"cr\r", "\"cr\r\""}, {"a,b", "a,b"},
     };
+    const CsvQuoting quoting(';');
     for (const auto& [cell, csv] : cases) {
         std::string out;
-        AppendCsvCell(out, cell, ';');
+        quoting.Append(out, cell);
         EXPECT_EQ(out, csv) << cell;
     }
+    // Another delimiter quotes its own, and no longer the semicolon.
+    std::string out;
+    CsvQuoting('\t').Append(out, "a;b");
+    CsvQuoting('\t').Append(out, "a\tb");
+    EXPECT_EQ(out, "a;b\"a\tb\"");
 }
 
 TEST(ListWriter, Utf16WithByteOrderMarkAndSurrogates)
