@@ -19,6 +19,7 @@
 #include "app/platform.h"
 #include "app/print/sheetprinter.h"
 #include "core/etin.h"
+#include "qtfrontend/announcement.h"
 #include "qtfrontend/windowframe.h"
 
 namespace kennfix {
@@ -217,6 +218,7 @@ void TForm1::BtnRechnenClick()
         LabTIN->setText(FromAnsi(result.etin));
         LabTIN->adjustSize();
         StatusBar1->clearMessage();
+        Announce(*this, QStringLiteral("Die eTIN lautet ") + LabTIN->text());
         break;
     }
 }
@@ -230,6 +232,7 @@ void TForm1::clearOutdatedEtin()
     LabTIN->setText(QString());
     LabTIN->adjustSize();
     StatusBar1->showMessage(kEtinCleared, kStatusMessageMs);
+    Announce(*this, kEtinCleared);
 }
 
 void TForm1::BtnDruckenClick()

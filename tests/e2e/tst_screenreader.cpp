@@ -1,0 +1,94 @@
+// Kennfix as a blind clerk meets it: used by keyboard alone on a desktop of
+// the test's own, with the Orca screen reader listening, and what Orca says
+// aloud (its "SPEECH OUTPUT") checked.
+
+#include <QTest>
+
+#include <memory>
+
+#include "tests/e2e/desktopsession.h"
+#include "tests/e2e/desktopwindow.h"
+#include "tests/e2e/screenreader.h"
+#include "tests/e2e/typedpeople.h"
+
+namespace {
+
+const QString kEtinCleared = QStringLiteral("Eingabe geändert – bitte die eTIN neu berechnen");
+
+}  // namespace
+
+class TestScreenReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void speaksTheEtinAndItsEmptying();
+
+private:
+    void startProgram();
+    void key(const QString& name) { m_kennfix->Key(name); }
+    void type(const QString& text) { m_kennfix->Type(text); }
+
+    std::unique_ptr<DesktopSession> m_desktop;
+    std::unique_ptr<ScreenReader> m_orca;
+    std::unique_ptr<DesktopWindow> m_kennfix;
+};
+
+void TestScreenReader::initTestCase()
+{
+    m_desktop = std::make_unique<DesktopSession>();
+    QVERIFY2(m_desktop->Start(), qPrintable(m_desktop->Error()));
+    QVERIFY2(BindLettersToKeys(*m_desktop), "xmodmap could not bind the letters the test types");
+    m_orca = std::make_unique<ScreenReader>(*m_desktop);
+    QVERIFY2(m_orca->Start(), qPrintable(m_orca->Error()));
+}
+
+void TestScreenReader::cleanup()
+{
+    if (m_kennfix) {
+        const QStringList errors = m_kennfix->End();
+        m_kennfix.reset();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    }
+}
+
+void TestScreenReader::startProgram()
+{
+    QProcessEnvironment environment = m_desktop->Environment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    m_kennfix = std::make_unique<DesktopWindow>(*m_desktop, environment);
+    QVERIFY(m_kennfix->Start(qEnvironmentVariable("KENNFIX_PROGRAM"), QStringLiteral("^Kennfix$")));
+    // Orca names the field that has the focus once the window is active.
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Familienname")), qPrintable(m_orca->Heard()));
+}
+
+// The eTIN appears in a label that never takes the focus, and a changed
+// entry empties it: both are said without moving the focus.
+void TestScreenReader::speaksTheEtinAndItsEmptying()
+{
+    const TypedPerson& person = kTypedPeople[0];
+    startProgram();
+    type(QString::fromUtf8(person.family));
+    key(QStringLiteral("Tab"));
+    type(QString::fromUtf8(person.first));
+    key(QStringLiteral("Tab"));
+    type(QString::fromUtf8(person.date));
+    key(QStringLiteral("Tab"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("eTIN berechnen")), qPrintable(m_orca->Heard()));
+
+    m_orca->Forget();
+    key(QStringLiteral("space"));
+    QVERIFY2(m_orca->WaitToSay(QString::fromUtf8(person.etin)), qPrintable(m_orca->Heard()));
+
+    key(QStringLiteral("shift+Tab"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Geburtsdatum")), qPrintable(m_orca->Heard()));
+    m_orca->Forget();
+    key(QStringLiteral("End"));
+    key(QStringLiteral("BackSpace"));
+    QVERIFY2(m_orca->WaitToSay(kEtinCleared), qPrintable(m_orca->Heard()));
+}
+
+QTEST_GUILESS_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
