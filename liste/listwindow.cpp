@@ -116,6 +116,9 @@ ListWindow::ListWindow(const listengine::ListOptions& options, QWidget* parent)
     rows->setAlternatingRowColors(true);
     rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the table for the next control, as everywhere
+    // else in the window; the arrow keys move between cells.
+    rows->setTabKeyNavigation(false);
     // Rows of one height, so that millions of them cost nothing to lay out.
     rows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     rows->verticalHeader()->setDefaultSectionSize(rows->fontMetrics().height() + 6);

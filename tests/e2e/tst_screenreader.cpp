@@ -25,6 +25,7 @@ private slots:
     void cleanup();
 
     void speaksTheEtinAndItsEmptying();
+    void readsTheWholeInstructionText();
 
 private:
     void startProgram();
@@ -88,6 +89,17 @@ void TestScreenReader::speaksTheEtinAndItsEmptying()
     key(QStringLiteral("End"));
     key(QStringLiteral("BackSpace"));
     QVERIFY2(m_orca->WaitToSay(kEtinCleared), qPrintable(m_orca->Heard()));
+}
+
+// Entering the instruction text, Orca says its name and all of its lines,
+// not only the one the cursor is on.
+void TestScreenReader::readsTheWholeInstructionText()
+{
+    startProgram();
+    m_orca->Forget();
+    key(QStringLiteral("shift+Tab"));  // from the first field back to the last control
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Hinweis zum Familiennamen")), qPrintable(m_orca->Heard()));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Doppelnamen wie z.B. Krümer-Lüdwalt sind erlaubt")), qPrintable(m_orca->Heard()));
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
