@@ -29,6 +29,7 @@
 #include "liste/listpaths.h"
 #include "liste/pathtext.h"
 #include "listengine/messagetext.h"
+#include "qtfrontend/accesskeys.h"
 #include "qtfrontend/messageboxes.h"
 #include "qtfrontend/windowframe.h"
 
@@ -91,6 +92,7 @@ ListWindow::ListWindow(const listengine::ListOptions& options, QWidget* parent)
                         QStringLiteral("Die Liste mit eTIN speichern (Strg+S)"));
     attentionOnly = new QCheckBox(QStringLiteral("&Nur Zeilen mit Fehler oder Abweichung"), central);
     attentionOnly->setObjectName(QStringLiteral("attentionOnly"));
+    SwitchBeforeFocusOnAccessKey(*attentionOnly);
     attentionOnly->setToolTip(QStringLiteral("Nur die Zeilen zeigen, die einen Fehler haben oder deren "
                                              "gespeicherte eTIN abweicht (Alt+N)"));
     bar->addWidget(openButton);

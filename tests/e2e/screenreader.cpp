@@ -50,6 +50,10 @@ bool ScreenReader::Start()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+    // Orca's own words (roles, states) in English on every machine, so that
+    // tests can match them; the programs' words are German whatever Orca speaks.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
     m_orca.setProcessEnvironment(environment);
     m_orca.setProcessChannelMode(QProcess::ForwardedChannels);
     m_orca.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });

@@ -3,6 +3,7 @@
 // The Orca screen reader on a test's desktop (desktopsession.h), listened to
 // through its debug log: each "SPEECH OUTPUT" line is what Orca says aloud.
 // No synthesiser is needed (orca_listener.py, its path in KENNFIX_ORCA).
+// Orca's own words ("check box", "not checked") are English.
 //
 //   ScreenReader orca(desktop);
 //   QVERIFY2(orca.Start(), qPrintable(orca.Error()));

@@ -1,7 +1,9 @@
-// Kennfix as a blind clerk meets it: used by keyboard alone on a desktop of
+// Kennfix and kennfix-liste as a blind clerk meets them: used by keyboard alone on a desktop of
 // the test's own, with the Orca screen reader listening, and what Orca says
 // aloud (its "SPEECH OUTPUT") checked.
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "tests/e2e/desktopwindow.h"
 #include "tests/e2e/screenreader.h"
 #include "tests/e2e/typedpeople.h"
+#include "tests/liste/stafflist.h"
 
 namespace {
 
@@ -26,9 +29,14 @@ private slots:
 
     void speaksTheEtinAndItsEmptying();
     void readsTheWholeInstructionText();
+    void listSwitchSaysItsState();
 
 private:
-    void startProgram();
+    // Starts kennfix, or the program in the environment variable
+    // `program` with its window titled `title`, and waits until Orca names
+    // the control that has the focus, `focused`.
+    void startProgram(const char* program = "KENNFIX_PROGRAM", const QString& title = QStringLiteral("^Kennfix$"),
+                      const QString& focused = QStringLiteral("Familienname"), const QStringList& arguments = {});
     void key(const QString& name) { m_kennfix->Key(name); }
     void type(const QString& text) { m_kennfix->Type(text); }
 
@@ -55,14 +63,14 @@ void TestScreenReader::cleanup()
     }
 }
 
-void TestScreenReader::startProgram()
+void TestScreenReader::startProgram(const char* program, const QString& title, const QString& focused,
+                                    const QStringList& arguments)
 {
     QProcessEnvironment environment = m_desktop->Environment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     m_kennfix = std::make_unique<DesktopWindow>(*m_desktop, environment);
-    QVERIFY(m_kennfix->Start(qEnvironmentVariable("KENNFIX_PROGRAM"), QStringLiteral("^Kennfix$")));
-    // Orca names the field that has the focus once the window is active.
-    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Familienname")), qPrintable(m_orca->Heard()));
+    QVERIFY(m_kennfix->Start(qEnvironmentVariable(program), title, arguments, {}, 3 * DesktopSession::kWaitMs));
+    QVERIFY2(m_orca->WaitToSay(focused), qPrintable(m_orca->Heard()));
 }
 
 // The eTIN appears in a label that never takes the focus, and a changed
@@ -100,6 +108,25 @@ void TestScreenReader::readsTheWholeInstructionText()
     key(QStringLiteral("shift+Tab"));  // from the first field back to the last control
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("Hinweis zum Familiennamen")), qPrintable(m_orca->Heard()));
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("Doppelnamen wie z.B. Krümer-Lüdwalt sind erlaubt")), qPrintable(m_orca->Heard()));
+}
+
+// Alt+N in kennfix-liste switches to the rows that need attention; Orca
+// says the switch's new state, each time, and never the one it leaves.
+void TestScreenReader::listSwitchSaysItsState()
+{
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("personal.csv")));
+    const std::string_view text = kennfix::liste::test::kStaffList;
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write(text.data(), qint64(text.size())) == qint64(text.size()));
+    list.close();
+    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("Liste"), {list.fileName()});
+    m_orca->Forget();
+    key(QStringLiteral("alt+n"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Abweichung check box checked")), qPrintable(m_orca->Heard()));
+    QVERIFY2(!m_orca->Spoken().join(u' ').contains(QLatin1String("not checked")), qPrintable(m_orca->Heard()));
+    m_orca->Forget();
+    key(QStringLiteral("alt+n"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("not checked")), qPrintable(m_orca->Heard()));
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
