@@ -13,8 +13,11 @@
 
 namespace {
 
-// Orca takes a few seconds to start on a busy machine.
+// Orca takes a few seconds to start on a busy machine, and on one busy
+// enough it falls behind by many seconds on a window's events (typing
+// makes several each key).
 constexpr int kStartMs = 60'000;
+constexpr int kSpeechWaitMs = 60'000;
 
 }  // namespace
 
@@ -105,12 +108,5 @@ bool ScreenReader::WaitToSay(const QString& text, int timeoutMs)
             const QStringList spoken = Spoken();
             return std::any_of(spoken.cbegin(), spoken.cend(), [&](const QString& line) { return line.contains(text); });
         },
-        timeoutMs > 0 ? timeoutMs : DesktopSession::kWaitMs);
-}
-
-bool ScreenReader::SaysWithin(const QString& text, int ms)
-{
-    QTest::qWait(ms);
-    const QStringList spoken = Spoken();
-    return std::any_of(spoken.cbegin(), spoken.cend(), [&](const QString& line) { return line.contains(text); });
+        timeoutMs > 0 ? timeoutMs : kSpeechWaitMs);
 }

@@ -32,11 +32,9 @@ public:
     // What Orca said since it started or since Forget(), one entry a line.
     QStringList Spoken() const;
     void Forget();
-    // Waits until Orca says something that contains `text`.
+    // Waits until Orca says something that contains `text`; `timeoutMs` 0:
+    // as long as Orca may fall behind on a busy machine.
     bool WaitToSay(const QString& text, int timeoutMs = 0);
-    // Waits `ms` and tells whether Orca said something that contains `text`
-    // in the meantime.
-    bool SaysWithin(const QString& text, int ms);
     // What it said, for a failure message.
     QString Heard() const { return QStringLiteral("Orca said: ") + Spoken().join(QStringLiteral(" | ")); }
     // The whole debug log, for a person to read when a test fails.

@@ -18,6 +18,15 @@ namespace {
 
 const QString kEtinCleared = QStringLiteral("Eingabe geändert – bitte die eTIN neu berechnen");
 
+// The list of the list tests in `dir`; its path, empty when it cannot be written.
+QString WriteStaffList(const QTemporaryDir& dir)
+{
+    QFile list(dir.filePath(QStringLiteral("personal.csv")));
+    const std::string_view text = kennfix::liste::test::kStaffList;
+    const bool written = list.open(QIODevice::WriteOnly) && list.write(text.data(), qint64(text.size())) == qint64(text.size());
+    return written ? list.fileName() : QString();
+}
+
 }  // namespace
 
 class TestScreenReader : public QObject {
@@ -30,6 +39,7 @@ private slots:
     void speaksTheEtinAndItsEmptying();
     void readsTheWholeInstructionText();
     void listSwitchSaysItsState();
+    void tabLeavesTheListTable();
 
 private:
     // Starts kennfix, or the program in the environment variable
@@ -115,11 +125,9 @@ void TestScreenReader::readsTheWholeInstructionText()
 void TestScreenReader::listSwitchSaysItsState()
 {
     QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("personal.csv")));
-    const std::string_view text = kennfix::liste::test::kStaffList;
-    QVERIFY(list.open(QIODevice::WriteOnly) && list.write(text.data(), qint64(text.size())) == qint64(text.size()));
-    list.close();
-    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("Liste"), {list.fileName()});
+    const QString list = WriteStaffList(dir);
+    QVERIFY(!list.isEmpty());
+    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("table with 7 rows"), {list});
     m_orca->Forget();
     key(QStringLiteral("alt+n"));
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("Abweichung check box checked")), qPrintable(m_orca->Heard()));
@@ -127,6 +135,19 @@ void TestScreenReader::listSwitchSaysItsState()
     m_orca->Forget();
     key(QStringLiteral("alt+n"));
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("not checked")), qPrintable(m_orca->Heard()));
+}
+
+// Tab from the list's table goes on to the next control, round to the
+// first, and Orca says it.
+void TestScreenReader::tabLeavesTheListTable()
+{
+    QTemporaryDir dir;
+    const QString list = WriteStaffList(dir);
+    QVERIFY(!list.isEmpty());
+    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("table with 7 rows"), {list});
+    m_orca->Forget();
+    key(QStringLiteral("Tab"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Öffnen… push button")), qPrintable(m_orca->Heard()));
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
