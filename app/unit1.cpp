@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QTextDocument>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStringList>
 
@@ -22,6 +25,7 @@
 #include "core/etin.h"
 #include "entry/birthdate.h"
 #include "entry/names.h"
+#include "qtfrontend/announcement.h"
 #include "qtfrontend/windowframe.h"
 
 namespace kennfix {
@@ -58,6 +62,11 @@ bool CleanNameField(QLineEdit* field)
 const QString kEtinCleared = QStringLiteral("Eingabe geändert – bitte die eTIN neu berechnen");
 constexpr int kStatusMessageMs = 8000;
 
+// The eTIN copied by keyboard.
+const QKeySequence kCopyEtinKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+const QString kEtinCopied = QStringLiteral("eTIN in die Zwischenablage kopiert");
+const QString kNoEtinToCopy = QStringLiteral("Noch keine eTIN zum Kopieren – bitte zuerst die eTIN berechnen");
+
 const char* const kInstructions[] = {
     "Geben Sie den Familennamen",
     "ohne Titel (z.B. Dr.),",
@@ -66,11 +75,12 @@ const char* const kInstructions[] = {
     "an. (Doppelnamen wie z.B. Krümer-Lüdwalt sind erlaubt)",
 };
 
-// Screen readers name a field after its label, without the colon.
+// Screen readers name a field after its label, without the colon and the
+// access key's mark; Alt and the label's underlined letter go to the field.
 void NameAfterLabel(QWidget* field, QLabel* label)
 {
     label->setBuddy(field);
-    QString name = label->text();
+    QString name = label->text().remove(u'&');
     if (name.endsWith(u':'))
         name.chop(1);
     field->setAccessibleName(name);
@@ -119,10 +129,10 @@ TForm1::TForm1(QWidget* parent)
     setFont(WindowFont());
     resize(kClientSize);
 
-    LEdiName = addLabeledEdit("LEdiName", QStringLiteral("Familienname:"), {96, 32, 121, 21});
-    LEdiVorname = addLabeledEdit("LEdiVorname", QStringLiteral("Vorname:"), {96, 72, 121, 21});
+    LEdiName = addLabeledEdit("LEdiName", QStringLiteral("&Familienname:"), {96, 32, 121, 21});
+    LEdiVorname = addLabeledEdit("LEdiVorname", QStringLiteral("&Vorname:"), {96, 72, 121, 21});
 
-    LabGebDat = new QLabel(QStringLiteral("Geburtsdatum:"), this);
+    LabGebDat = new QLabel(QStringLiteral("&Geburtsdatum:"), this);
     LabGebDat->setObjectName(QStringLiteral("LabGebDat"));
     // Where the sans-serif font is wider than the one the layout was drawn
     // for, the label grows to the left rather than into its field.
@@ -134,9 +144,9 @@ TForm1::TForm1(QWidget* parent)
     MEdiGebDat->setGeometry(96, 112, 120, 21);
     NameAfterLabel(MEdiGebDat, LabGebDat);
 
-    BtnRechnen = addButton("BtnRechnen", QStringLiteral("eTIN berechnen"), {240, 32, 129, 25}, &TForm1::BtnRechnenClick);
-    BtnDrucken = addButton("BtnDrucken", QStringLiteral("Drucken"), {240, 69, 129, 25}, &TForm1::BtnDruckenClick);
-    BtnClose = addButton("BtnClose", QStringLiteral("Programm beenden"), {240, 106, 129, 25}, &TForm1::BtnCloseClick);
+    BtnRechnen = addButton("BtnRechnen", QStringLiteral("eTIN &berechnen"), {240, 32, 129, 25}, &TForm1::BtnRechnenClick);
+    BtnDrucken = addButton("BtnDrucken", QStringLiteral("&Drucken"), {240, 69, 129, 25}, &TForm1::BtnDruckenClick);
+    BtnClose = addButton("BtnClose", QStringLiteral("&Programm beenden"), {240, 106, 129, 25}, &TForm1::BtnCloseClick);
 
     PnleTIN = new QFrame(this);
     PnleTIN->setObjectName(QStringLiteral("PnleTIN"));
@@ -165,6 +175,13 @@ TForm1::TForm1(QWidget* parent)
     for (const char* line : kInstructions)
         lines << QString::fromUtf8(line);
     Memo1->setPlainText(lines.join(u'\n'));
+    // Editing it changed nothing; read-only, the keyboard still moves through
+    // it line by line, and a screen reader hears the whole of it (its
+    // description) on entering, not only the line the cursor is on.
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setAccessibleName(QStringLiteral("Hinweis zum Familiennamen"));
+    Memo1->setAccessibleDescription(lines.join(u' '));
     QPalette memoPalette = Memo1->palette();
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Dark));
     Memo1->setPalette(memoPalette);
@@ -185,6 +202,11 @@ TForm1::TForm1(QWidget* parent)
     // the mask's text through it, so its focus moves and highlights do not count.
     for (QLineEdit* entry : {LEdiName, LEdiVorname, static_cast<QLineEdit*>(MEdiGebDat)})
         connect(entry, &QLineEdit::textChanged, this, &TForm1::clearOutdatedEtin);
+
+    // The eTIN is never in the tab order; this copies it from wherever the
+    // focus is, and says so.
+    auto* copyEtin = new QShortcut(kCopyEtinKeys, this);
+    connect(copyEtin, &QShortcut::activated, this, &TForm1::copyEtin);
 
     setTabOrder(LEdiName, LEdiVorname);
     setTabOrder(LEdiVorname, MEdiGebDat);
@@ -242,7 +264,7 @@ void TForm1::BtnRechnenClick()
         LabTIN->setText(FromAnsi(result.etin));
         LabTIN->adjustSize();
         // Said for as long as the eTIN stands, so that nobody takes it for
-        // another person's.
+        // another person's; a screen reader hears it with the eTIN.
         QStringList notices;
         if (date == kEmptyDateText)
             notices << FromUtf8(kEmptyDateNotice);
@@ -252,6 +274,8 @@ void TForm1::BtnRechnenClick()
             StatusBar1->clearMessage();
         else
             StatusBar1->showMessage(notices.join(QStringLiteral(". ")));
+        Announce(*this, QStringList{QStringLiteral("Die eTIN lautet ") + LabTIN->text()}
+                            .append(notices).join(QStringLiteral(". ")));
         break;
     }
 }
@@ -265,6 +289,19 @@ void TForm1::clearOutdatedEtin()
     LabTIN->setText(QString());
     LabTIN->adjustSize();
     StatusBar1->showMessage(kEtinCleared, kStatusMessageMs);
+    Announce(*this, kEtinCleared);
+}
+
+void TForm1::copyEtin()
+{
+    const QString etin = LabTIN->text();
+    const QString said = etin.isEmpty() ? kNoEtinToCopy : kEtinCopied;
+    if (etin.isEmpty())
+        CurrentPlatform().beep();
+    else
+        QApplication::clipboard()->setText(etin);
+    StatusBar1->showMessage(said, kStatusMessageMs);
+    Announce(*this, said);
 }
 
 void TForm1::BtnDruckenClick()

@@ -22,6 +22,9 @@
 // name beside another's eTIN. Focus moves and a refused leave of the date
 // field change no text and keep it.
 //
+// Ctrl+Shift+C copies the eTIN from anywhere in the window (the label never
+// takes the focus), and the status bar and screen readers say so.
+//
 // "Drucken" prints the fields and LabTIN as they stand (SheetPrinter); it
 // computes nothing.
 
@@ -68,6 +71,7 @@ private:
     QLineEdit* addLabeledEdit(const char* name, const QString& label, QRect geometry);
     QPushButton* addButton(const char* name, const QString& text, QRect geometry, void (TForm1::*click)());
     void clearOutdatedEtin();
+    void copyEtin();
 
     SheetPrinter* m_printer;
     bool m_placed = false;

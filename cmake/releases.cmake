@@ -10,7 +10,8 @@
 # since 1970, the date of the manual pages), and writes the notes as the
 # package's Debian changelog.
 #
-# The notes' format:
+# The notes' format, with "## Noch nicht veröffentlicht" and its items on top
+# for what the next release will bring:
 #   ## 1.2.0 (2027-03-01)
 #   - One change per item; an item goes on in lines
 #     indented by two spaces.
@@ -102,6 +103,7 @@ function(kennfix_releases notes_file)
   set(newest "")
   set(newest_date "")
   set(line_number 0)
+  set(unreleased FALSE)
   # Line by line without CMake lists, which would split the notes at ";".
   while(NOT notes STREQUAL "")
     string(FIND "${notes}" "\n" end)
@@ -115,6 +117,15 @@ function(kennfix_releases notes_file)
     endif()
     math(EXPR line_number "${line_number} + 1")
 
+    # What is done since the newest release, above it: no release's notes yet.
+    if(line STREQUAL "## Noch nicht veröffentlicht" AND newest STREQUAL "")
+      set(unreleased TRUE)
+      continue()
+    elseif(unreleased AND line MATCHES "^(- |  [^ ])")
+      continue()
+    elseif(unreleased AND line MATCHES "^## ")
+      set(unreleased FALSE)
+    endif()
     if(line MATCHES "^  ([^ ].*)$" AND NOT item STREQUAL "")
       string(APPEND item " ${CMAKE_MATCH_1}")
       string(APPEND debian_items "    ${CMAKE_MATCH_1}\n")

@@ -29,6 +29,7 @@
 #include "liste/listpaths.h"
 #include "liste/pathtext.h"
 #include "listengine/messagetext.h"
+#include "qtfrontend/accesskeys.h"
 #include "qtfrontend/messageboxes.h"
 #include "qtfrontend/windowframe.h"
 
@@ -91,6 +92,7 @@ ListWindow::ListWindow(const listengine::ListOptions& options, QWidget* parent)
                         QStringLiteral("Die Liste mit eTIN speichern (Strg+S)"));
     attentionOnly = new QCheckBox(QStringLiteral("&Nur Zeilen mit Fehler oder Abweichung"), central);
     attentionOnly->setObjectName(QStringLiteral("attentionOnly"));
+    SwitchBeforeFocusOnAccessKey(*attentionOnly);
     attentionOnly->setToolTip(QStringLiteral("Nur die Zeilen zeigen, die einen Fehler haben oder deren "
                                              "gespeicherte eTIN abweicht (Alt+N)"));
     bar->addWidget(openButton);
@@ -116,6 +118,9 @@ ListWindow::ListWindow(const listengine::ListOptions& options, QWidget* parent)
     rows->setAlternatingRowColors(true);
     rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the table for the next control, as everywhere
+    // else in the window; the arrow keys move between cells.
+    rows->setTabKeyNavigation(false);
     // Rows of one height, so that millions of them cost nothing to lay out.
     rows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     rows->verticalHeader()->setDefaultSectionSize(rows->fontMetrics().height() + 6);

@@ -40,6 +40,9 @@ KENNFIX_TEST_PACKAGES+=(cups cups-daemon cups-client libcups2-dev poppler-utils)
 KENNFIX_TEST_PACKAGES+=(xvfb xauth xdotool x11-xserver-utils x11-utils openbox dbus-daemon dbus-bin
     at-spi2-core python3-pyatspi imagemagick xclip)
 
+# The screen reader Orca, listened to through its debug log.
+KENNFIX_TEST_PACKAGES+=(orca)
+
 # The package is checked with lintian and its manual pages read with man; the
 # window is started on a Wayland compositor of its own.
 KENNFIX_TEST_PACKAGES+=(lintian man-db weston)

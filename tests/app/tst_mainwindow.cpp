@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
@@ -23,6 +24,7 @@
 #include "core/etin.h"
 #include "tests/app/testsupport.h"
 #include "tests/data/referencecases.h"
+#include "qtfrontend/announcement.h"
 #include "qtfrontend/qttranslations.h"
 
 using namespace kennfix;
@@ -81,6 +83,9 @@ private slots:
     void statusBarShowsWholeNotice();
     void statusBarCoversWhatLiesBelow();
     void etinCopiedWithoutTakingFocus();
+    void etinCopiedByKeyboard();
+    void accessKeysReachTheControls();
+    void instructionTextReadOnlyAndReadWhole();
     void nothingClipped();
 
 private:
@@ -557,6 +562,82 @@ void TestMainWindow::etinCopiedWithoutTakingFocus()
     QVERIFY(!accessible->state().focusable);
 }
 
+// Ctrl+Shift+C copies the eTIN wherever the focus is, and says so; with no
+// eTIN it says why nothing was copied.
+void TestMainWindow::etinCopiedByKeyboard()
+{
+    TForm1& form = *m_window->form;
+    QApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
+    QCOMPARE(m_window->platform.beeps, 1);
+    QCOMPARE(form.StatusBar1->currentMessage(), QStringLiteral("Noch keine eTIN zum Kopieren – bitte zuerst die eTIN berechnen"));
+    QCOMPARE(LastAnnouncement(form), form.StatusBar1->currentMessage());
+
+    setEntries(QStringLiteral("Müller"), QStringLiteral("Hans"));
+    click(form.BtnRechnen);
+    QCOMPARE(LastAnnouncement(form), QStringLiteral("Die eTIN lautet MLLRHNSA00A01Q"));
+    form.MEdiGebDat->setFocus();
+    const QString date = form.MEdiGebDat->fieldText();
+    QTest::keyClick(form.MEdiGebDat, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("MLLRHNSA00A01Q"));
+    QCOMPARE(form.StatusBar1->currentMessage(), QStringLiteral("eTIN in die Zwischenablage kopiert"));
+    QCOMPARE(LastAnnouncement(form), form.StatusBar1->currentMessage());
+    QCOMPARE(QApplication::focusWidget(), form.MEdiGebDat);
+    QCOMPARE(form.MEdiGebDat->fieldText(), date);  // typed nothing
+}
+
+// Alt and a label's underlined letter move to its field; Alt and a button's
+// press it. Every letter is taken once.
+void TestMainWindow::accessKeysReachTheControls()
+{
+    TForm1& form = *m_window->form;
+    const QList<QPair<Qt::Key, QWidget*>> fields = {
+        {Qt::Key_V, form.LEdiVorname}, {Qt::Key_G, form.MEdiGebDat}, {Qt::Key_F, form.LEdiName}};
+    for (const auto& [key, field] : fields) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+    setEntries(QStringLiteral("Müller"), QStringLiteral("Hans"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(form.LabTIN->text(), QStringLiteral("MLLRHNSA00A01Q"));
+
+    QSet<QChar> keys;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+            text = label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            text = button->text();
+        else
+            continue;
+        const qsizetype mark = text.indexOf(u'&');
+        QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(text + QStringLiteral(" has no access key")));
+        const QChar key = text.at(mark + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(text + QStringLiteral(": Alt+") + key + QStringLiteral(" is taken")));
+        keys.insert(key);
+    }
+    QCOMPARE(keys.size(), 6);
+}
+
+// The instruction text cannot be changed, is named, and gives a screen
+// reader all of its lines at once.
+void TestMainWindow::instructionTextReadOnlyAndReadWhole()
+{
+    QPlainTextEdit* memo = m_window->form->Memo1;
+    const QString before = memo->toPlainText();
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("xy"));
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QCOMPARE(memo->toPlainText(), before);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(memo);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Hinweis zum Familiennamen"));
+    QVERIFY(accessible->state().readOnly);
+    QCOMPARE(accessible->text(QAccessible::Description), QString(before).replace(u'\n', u' '));
+}
+
 // Every text shows whole in its control, and every control lies within the
 // window. Run at 96 dpi here and at 192 dpi on a real X server by the
 // end-to-end test.
@@ -592,7 +673,7 @@ void TestMainWindow::nothingClipped()
         } else {
             continue;
         }
-        const QSize textSize = widget->fontMetrics().size(Qt::TextSingleLine, text);
+        const QSize textSize = widget->fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, text);
         QVERIFY2(textSize.width() <= textArea.width() && textSize.height() <= textArea.height(),
                  qPrintable(QStringLiteral("%1: \"%2\" needs %3 × %4, has %5 × %6")
                                 .arg(name, text)

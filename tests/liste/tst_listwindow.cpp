@@ -126,6 +126,7 @@ private slots:
 
     void opensAndSummarises();
     void switchShowsOnlyRowsThatNeedAttention();
+    void tabLeavesTheTable();
     void aListThatCannotBeReadKeepsTheOneShown();
     void messagesAPersonCanRead_data();
     void messagesAPersonCanRead();
@@ -254,6 +255,24 @@ void TestListWindow::switchShowsOnlyRowsThatNeedAttention()
     QTest::mouseClick(m_window->attentionOnly, Qt::LeftButton);
     QCOMPARE(model()->rowCount(), 7);
     QCOMPARE(m_window->rows->currentIndex().row(), 3);
+}
+
+// Tab and Shift+Tab move on from the table as from every control; the arrow
+// keys move between its cells.
+void TestListWindow::tabLeavesTheTable()
+{
+    QVERIFY(openAndWait(path("personal.csv")));
+    QTableView* rows = m_window->rows;
+    rows->setFocus();
+    rows->setCurrentIndex(model()->index(0, 0));
+    QTest::keyClick(rows, Qt::Key_Right);
+    QCOMPARE(rows->currentIndex(), model()->index(0, 1));
+    QTest::keyClick(rows, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != rows);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != rows);
+    QCOMPARE(rows->currentIndex(), model()->index(0, 1));
 }
 
 // The error box names the file and the line; the list shown stays, and the
