@@ -274,8 +274,8 @@ void TForm1::BtnRechnenClick()
             StatusBar1->clearMessage();
         else
             StatusBar1->showMessage(notices.join(QStringLiteral(". ")));
-        Announce(*this, QStringList{QStringLiteral("Die eTIN lautet ") + LabTIN->text()}
-                            .append(notices).join(QStringLiteral(". ")));
+        notices.prepend(QStringLiteral("Die eTIN lautet ") + LabTIN->text());
+        Announce(*this, notices.join(QStringLiteral(". ")));
         break;
     }
 }
