@@ -1,7 +1,8 @@
 // kennfix.html in a real browser, opened from disk as a clerk opens it:
 // the window's people typed by keys, the date field's rules, paste, the
 // messages, a phone's on-screen keyboard, another date order, "Kopieren",
-// the printed sheet (Chromium), axe-core, and screenshots to look at. No
+// the printed sheet (Chromium), axe-core, and screenshots to look at; a
+// browser without WebAssembly or JavaScript told why it cannot compute. No
 // request may leave the page but the one for the file itself.
 //
 //   node page_test.mjs chromium|firefox
@@ -315,6 +316,49 @@ test('the empty page', async () => {
     await screenshot(page, `${browserName}-desktop-dark`);
   }
   await closePage(page);
+});
+
+// Some administrations switch WebAssembly or JavaScript off. The page says
+// at once, above the form, that it cannot compute here and why, and the
+// form sends the names nowhere, not even into the page's own address.
+test('without WebAssembly or JavaScript the page says why it cannot compute, and sends nothing', async () => {
+  const reasons = { webAssembly: 'WebAssembly ist in diesem Browser ausgeschaltet.', javaScript: 'JavaScript ist ausgeschaltet.' };
+  for (const [off, reason] of Object.entries(reasons)) {
+    const other = await launch(browserName, { [off]: false });
+    try {
+      const { page, requests: made } = await openPage(other.browser, pageUrl, { ready: false });
+      const errors = [];
+      page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+      });
+      // $$eval waits for ever in Firefox without JavaScript; evaluate does not.
+      const notices = await page.evaluate(() => [...document.querySelectorAll('.kein-rechnen')]
+        .filter((e) => e.checkVisibility()).map((e) => ({ text: e.innerText.replace(/\s+/g, ' ').trim(), seen: e.getBoundingClientRect().bottom <= innerHeight })));
+      assert.equal(notices.length, 1, `${off}: one notice`);
+      assert.ok(notices[0].text.startsWith(`In diesem Browser kann diese Seite keine eTIN berechnen. ${reason} `),
+                `${off}: ${notices[0].text}`);
+      assert.ok(notices[0].seen, `${off}: the notice is below the first screen`);
+      if (off === 'webAssembly') await screenshot(page, `${browserName}-without-webassembly`);
+
+      // The clerk tries all the same: Enter in a name, the button, and the
+      // form's own submission.
+      await page.focus('#name');
+      await page.keyboard.type('Müller');
+      await page.keyboard.press('Enter');
+      await page.focus('#berechnen');
+      await page.keyboard.press('Enter');
+      await page.$eval('#formular', (form) => form.requestSubmit());
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(page.url(), pageUrl, off);
+      assert.deepEqual(made.filter((url) => url !== pageUrl), [], off);
+      assert.deepEqual(errors, [], off);
+      assert.deepEqual(await page.evaluate(() => window.kennfixViolations || []), [], off);
+      if (off === 'webAssembly') assert.equal((await field(page, 'name')).value, '', 'the name field took a name in vain');
+      await page.close();
+    } finally {
+      await other.close();
+    }
+  }
 });
 
 test('"Drucken" prints the window\'s sheet on one A4 page', { skip: !chromium && 'printed to PDF in Chromium' }, async () => {
