@@ -282,16 +282,49 @@ test('on a phone: text from an on-screen keyboard, with input events only', asyn
   }
 });
 
-test('the date order follows the browser\'s language and is shown', async () => {
+// The eTIN is a German number: day, month, year whatever the browser's
+// language, shown beside the field; another order only by the clerk's
+// choice, which nothing remembers.
+test('the date is read day, month, year unless the clerk chooses another order', async () => {
+  const april = { family: 'Müller', first: 'Hans', etin: 'MLLRHNSA85D03A' };  // 3 April 1985
   const page = await fresh({ languages: ['en-US', 'en'] });
+  const german = 'Tag, Monat und Jahr mit je zwei Ziffern, zum Beispiel 15.03.85';
+  const choice = () => page.$eval('#datum-reihenfolge', (box) => box.selectedOptions[0].textContent);
+  assert.equal(await text(page, '#datum-hinweis'), german);
+  assert.equal(await choice(), 'Tag, Monat, Jahr (15.03.85)');
+  for (const [keys, screen] of [['030485', '03.04.85'], ['3.4.85', '3_.4_.85']]) {
+    await page.reload();
+    await page.waitForSelector('html[data-bereit="ja"]');
+    await typePerson(page, { ...april, date: keys });
+    assert.equal((await field(page, 'datum')).value, screen, keys);
+    assert.equal(await text(page, '#etin'), april.etin, keys);
+  }
+  await axe(page, 'with the order shown');
+
+  // Month first, chosen after the date was typed: the digits stay where they
+  // are and are read in the order chosen; the result of the order before goes.
+  await page.reload();
+  await page.waitForSelector('html[data-bereit="ja"]');
+  await typePerson(page, { ...april, date: '040385' });
+  assert.equal(await text(page, '#etin'), 'MLLRHNSA85C04A', 'read as 4 March');
+  await page.select('#datum-reihenfolge', '1');
+  assert.equal(await text(page, '#etin'), '', 'the result of the order before stays');
   assert.equal(await text(page, '#datum-hinweis'), 'Monat, Tag und Jahr mit je zwei Ziffern, zum Beispiel 03/15/85');
-  await typePerson(page, { family: 'Müller', first: 'Hans', date: '020180' });
-  assert.equal((await field(page, 'datum')).value, '02/01/80');
-  assert.equal(await text(page, '#etin'), 'MLLRHNSA80B01H');
+  assert.equal((await field(page, 'datum')).value, '04/03/85');
+  await page.click('#berechnen');
+  assert.equal(await text(page, '#etin'), april.etin, 'read as 3 April');
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  assert.equal(await page.$eval('#blatt-datum', (e) => e.textContent), 'Geburtsdatum: 04/03/85', 'the sheet shows the date as entered');
+  await axe(page, 'with another order chosen');
+
+  // Nothing remembers it: not the address, not the browser's storage, not a reload.
+  assert.equal(page.url(), pageUrl);
+  assert.deepEqual(await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]), [0, 0, '']);
+  await page.reload();
+  await page.waitForSelector('html[data-bereit="ja"]');
+  assert.equal(await choice(), 'Tag, Monat, Jahr (15.03.85)');
+  assert.equal(await text(page, '#datum-hinweis'), german);
   await closePage(page);
-  const unknown = await fresh({ languages: [] });
-  assert.equal(await text(unknown, '#datum-hinweis'), 'Tag, Monat und Jahr mit je zwei Ziffern, zum Beispiel 15.03.85');
-  await closePage(unknown);
 });
 
 test('"Kopieren" copies the eTIN', async () => {

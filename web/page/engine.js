@@ -61,6 +61,7 @@ export async function loadEngine() {
     },
     canBeName: call('kf_can_be_name', 'number', ['string']),
     maskNew: call('kf_mask_new', 'number', ['number', 'number']),
+    maskDelete: call('kf_mask_delete', null, ['number']),
     maskState(mask) {
       const [caret, start, length, modified, screen] = maskState(mask).split('\t');
       return { caret: +caret, start: +start, length: +length, modified: modified === '1', screen };
