@@ -1,6 +1,7 @@
 #include "listengine/internal/listreader.h"
 
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "core/cp1252.h"
@@ -331,24 +332,27 @@ std::size_t ListReader::Impl::CountEmptyLines(std::string_view pending)
     }
 }
 
-// Spreadsheets save UTF-16 lists tab-separated. Otherwise the candidate under
-// which most wanted columns are found wins, then the one that splits the line
-// into most cells, then the first of ; tab ,.
+// The candidate under which most wanted columns are found wins, then the one
+// that splits the line into most cells, then the first of ; tab ,.
+// Spreadsheets save UTF-16 lists ("Unicode text") tab-separated: there tab
+// comes first, and another delimiter wins only by finding more of the
+// columns, as in a UTF-16 list that another program wrote with ";".
 char ListReader::Impl::ChooseDelimiter(std::string_view headerLine) const
 {
-    if (m_form == InputForm::Utf16LE || m_form == InputForm::Utf16BE)
-        return '\t';
-    char best = kDelimiterCandidates[0];
+    static constexpr char kUtf16Candidates[] = {'\t', ';', ','};
+    const bool utf16 = m_form == InputForm::Utf16LE || m_form == InputForm::Utf16BE;
+    const std::span<const char> candidates = utf16 ? std::span<const char>(kUtf16Candidates) : kDelimiterCandidates;
+    char best = candidates[0];
     int bestScore = -1;
     std::size_t bestCells = 0;
-    for (char candidate : kDelimiterCandidates) {
+    for (char candidate : candidates) {
         const SplitRow split = SplitHeader(headerLine, candidate);
         InputRow row;
         row.bytes = split.bytes;
         row.ends = split.ends;
         row.encoding = ClassifyRow(row, m_encoding);
         const int score = m_options.headerScore ? m_options.headerScore(row) : 0;
-        if (score > bestScore || (score == bestScore && split.ends.size() > bestCells)) {
+        if (score > bestScore || (!utf16 && score == bestScore && split.ends.size() > bestCells)) {
             best = candidate;
             bestScore = score;
             bestCells = split.ends.size();

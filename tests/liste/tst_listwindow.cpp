@@ -356,25 +356,19 @@ void TestListWindow::columnsChosenForThisListOnly()
     QVERIFY(m_boxes.boxes.isEmpty());
 }
 
-// "Unicode text" separated by ";" is read as tab-separated, which finds no
-// column: the window offers ";", and saves as kennfix-batch does with it.
+// "Unicode text" separated by ";" is read by its columns, without asking,
+// and saved as kennfix-batch saves it.
 void TestListWindow::aUtf16ListSeparatedBySemicolons()
 {
-    QString delimiter;
-    QVERIFY(openAnsweringColumns(path("utf16.csv"), [&](ColumnsDialog& dialog) {
-        delimiter = dialog.delimiterBox->currentText();
-        dialog.accept();
-    }));
-    QCOMPARE(delimiter, QStringLiteral("Semikolon (;)"));
+    QVERIFY(openAndWait(path("utf16.csv")));
+    QVERIFY(m_boxes.boxes.isEmpty());
     QCOMPARE(model()->rowCount(), 1);
     QCOMPARE(model()->index(0, 0).data().toString(), QStringLiteral("Müller"));
     QCOMPARE(model()->index(0, 3).data().toString(), QStringLiteral("MLLRHNSA80B01H"));
 
     m_window->saveAs(path("utf16-etin.csv"));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->jobText->text().startsWith(QStringLiteral("Gespeichert als")), kWaitMs);
-    listengine::ListOptions semicolon = Options();
-    semicolon.delimiter = ';';
-    listengine::ProcessListFile(Local(path("utf16.csv")), Local(path("batch.csv")), semicolon);
+    listengine::ProcessListFile(Local(path("utf16.csv")), Local(path("batch.csv")), Options());
     QCOMPARE(Contents(path("utf16-etin.csv")), Contents(path("batch.csv")));
 }
 

@@ -52,8 +52,8 @@ const ChoiceCase kChoices[] = {
     {"among other columns, case and blanks aside", "Personalnr, ZUNAME , vorname,Geboren am,Abteilung\n", ',',
      {"Personalnr", " ZUNAME ", " vorname", "Geboren am", "Abteilung"}, {1, 2, 3}},
     {"names nobody uses: offered, nothing chosen", "A;B;C\n", ';', {"A", "B", "C"}, {kNone, kNone, kNone}},
-    {"UTF-16 taken as tab-separated is shown split by ;", Utf16LE(u"Familienname;Vorname;Geburtsdatum\r\n"), ';',
-     {"Familienname", "Vorname", "Geburtsdatum"}, {0, 1, 2}},
+    {"UTF-16 split by ; where that finds columns", Utf16LE(u"Nachname;Vorname;Geb.-Datum\r\n"), ';',
+     {"Nachname", "Vorname", "Geb.-Datum"}, {0, 1, 2}},
 };
 
 TEST(ColumnChoice, OffersTheHeadersNamesAndPicksThoseThatFit)

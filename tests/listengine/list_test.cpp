@@ -851,11 +851,14 @@ TEST(ProcessList, MissingColumnsTellWhatTheHeaderOffers)
     EXPECT_TRUE(equal(guessed.headers()[1], {';', {"Nachname,Straße,Vorname,Geb.-Datum"}}));
     EXPECT_TRUE(equal(guessed.headers()[2], {'\t', {"Nachname,Straße,Vorname,Geb.-Datum"}}));
 
-    // UTF-16 is taken as tab-separated; split by ";" it has every column.
-    const MissingColumnsError utf16 = failure(Utf16(u"Familienname;Vorname;Geburtsdatum\r\nMüller;Hans;01.02.80\r\n", false), Options());
+    // UTF-16 is tab-separated unless another delimiter finds more columns,
+    // not merely more cells.
+    const MissingColumnsError utf16 = failure(Utf16(u"Nachname;Vorname;Geburtsdatum\r\nMüller;Hans;01.02.80\r\n", false), Options());
     ASSERT_EQ(utf16.headers().size(), 3u);
-    EXPECT_TRUE(equal(utf16.headers()[0], {'\t', {"Familienname;Vorname;Geburtsdatum"}}));
-    EXPECT_TRUE(equal(utf16.headers()[1], {';', {"Familienname", "Vorname", "Geburtsdatum"}}));
+    EXPECT_TRUE(equal(utf16.headers()[0], {';', {"Nachname", "Vorname", "Geburtsdatum"}}));
+    EXPECT_TRUE(equal(utf16.headers()[1], {'\t', {"Nachname;Vorname;Geburtsdatum"}}));
+    const MissingColumnsError utf16Tabs = failure(Utf16(u"Nr;Name\tRufname\r\n", false), Options());
+    EXPECT_TRUE(equal(utf16Tabs.headers()[0], {'\t', {"Nr;Name", "Rufname"}}));
 
     // A delimiter given is no guess.
     ListOptions comma = Options();
@@ -866,14 +869,16 @@ TEST(ProcessList, MissingColumnsTellWhatTheHeaderOffers)
     EXPECT_EQ(given.missingText(), "In der Kopfzeile fehlt die Spalte „Familienname“");
 }
 
-// With its delimiter given, a UTF-16 list separated by ";" is read and
-// written back so.
+// A UTF-16 list separated by ";", its delimiter given or found by its
+// columns, is read and written back so.
 TEST(ProcessList, Utf16WithAnotherDelimiter)
 {
     ListOptions semicolon = Options();
     semicolon.delimiter = ';';
-    EXPECT_EQ(ProcessBoth(Utf16(u"Familienname;Vorname;Geburtsdatum\r\nMüller;Hans;01.02.80\r\n", false), semicolon).output,
-              Utf16(u"Familienname;Vorname;Geburtsdatum;eTIN;Fehler\r\nMüller;Hans;01.02.80;MLLRHNSA80B01H;\r\n", false));
+    for (const ListOptions& options : {Options(), semicolon}) {
+        EXPECT_EQ(ProcessBoth(Utf16(u"Familienname;Vorname;Geburtsdatum\r\nMüller;Hans;01.02.80\r\n", false), options).output,
+                  Utf16(u"Familienname;Vorname;Geburtsdatum;eTIN;Fehler\r\nMüller;Hans;01.02.80;MLLRHNSA80B01H;\r\n", false));
+    }
 }
 
 TEST(ProcessList, HeaderOnlyGivesHeaderOnly)

@@ -25,15 +25,29 @@ export const BROWSERS = {
   },
 };
 
-// launch('chromium' | 'firefox') -> { browser, close() }
-export async function launch(name) {
+// Switching off what some administrations switch off, through the
+// browser's own settings: in Chromium JavaScript without its compiler, as
+// the policy DefaultJavaScriptJitSetting makes it, which takes WebAssembly
+// with it; in Firefox WebAssembly itself.
+const SWITCHED_OFF = {
+  chromium: { webAssembly: { args: ['--js-flags=--jitless'] },
+              javaScript: { args: ['--blink-settings=scriptEnabled=false'] } },
+  firefox: { webAssembly: { prefs: { 'javascript.options.wasm': false } },
+             javaScript: { prefs: { 'javascript.enabled': false } } },
+};
+
+// launch('chromium' | 'firefox', { webAssembly, javaScript }) -> { browser, close() }
+export async function launch(name, { webAssembly = true, javaScript = true } = {}) {
   const setup = BROWSERS[name];
   const profile = mkdtempSync(path.join(tmpdir(), `kennfix-${name}-`));
+  const off = [!webAssembly && 'webAssembly', !javaScript && 'javaScript'].filter(Boolean)
+    .map((what) => SWITCHED_OFF[name][what]);
   const browser = await puppeteer.launch({
     browser: setup.browser || 'chrome',
     executablePath: setup.executablePath,
     headless: true,
-    args: setup.args(profile),
+    args: [...setup.args(profile), ...off.flatMap((o) => o.args || [])],
+    extraPrefsFirefox: Object.assign({}, ...off.map((o) => o.prefs || {})),
     ignoreDefaultArgs: name === 'chromium' ? ['--headless=new'] : [],
     protocol: name === 'firefox' ? 'webDriverBiDi' : 'cdp',
     userDataDir: profile,
@@ -48,9 +62,10 @@ export async function launch(name) {
   };
 }
 
-// Opens the page in a fresh tab and records every request it makes.
+// Opens the page in a fresh tab and records every request it makes; with
+// `ready`, waits until it can be typed into.
 export async function openPage(browser, url, { viewport = { width: 1024, height: 900 }, colorScheme = 'light',
-                                                 languages } = {}) {
+                                                 languages, ready = true } = {}) {
   const page = await browser.newPage();
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -70,7 +85,7 @@ export async function openPage(browser, url, { viewport = { width: 1024, height:
     }, languages);
   }
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForSelector('html[data-bereit="ja"]', { timeout: 20000 });
+  if (ready) await page.waitForSelector('html[data-bereit="ja"]', { timeout: 20000 });
   return { page, requests };
 }
 

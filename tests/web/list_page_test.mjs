@@ -3,7 +3,8 @@
 // shown, and "Liste mit eTIN speichern" downloaded: the same bytes as
 // kennfix-batch writes. A large list leaves the page free to type in. A
 // list whose header lacks the columns asks for them as the list window
-// does. axe-core with a list shown, a screenshot to look at, and no
+// does. A list chosen after another leaves nothing of the one before.
+// axe-core with a list shown, a screenshot to look at, and no
 // request leaves the page but the file itself and the worker it makes of
 // its own text.
 //
@@ -110,7 +111,8 @@ async function axe(page, when) {
 
 test('a list chosen, read and downloaded: the bytes of kennfix-batch, the counts and rows shown', async () => {
   const page = await fresh();
-  for (const name of ['stored-etin-verdicts', 'windows-1252', 'utf-16le-tab-separated', 'blank-lines-and-empty-rows']) {
+  for (const name of ['stored-etin-verdicts', 'windows-1252', 'utf-16le-tab-separated', 'utf-16le-semicolon-separated',
+                      'blank-lines-and-empty-rows']) {
     const input = path.join(lists, `${name}.csv`);
     await chooseList(page, input);
     await listShown(page);
@@ -129,17 +131,30 @@ test('a list chosen, read and downloaded: the bytes of kennfix-batch, the counts
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 320), 'the page is wider than a phone');
       await page.screenshot({ path: path.join(out, `${browserName}-list-phone.png`), fullPage: true });
       await page.setViewport({ width: 1024, height: 900 });
+      // The browser keeps the name of what it downloaded: the page says so.
+      assert.match(await text(page, '#ueber-browser'), /mit ihrem Dateinamen .* in seiner Download-Liste/);
     }
   }
   await closePage(page);
 });
 
-test('a header without the columns: chosen as in the list window, then read', async () => {
-  const page = await fresh();
+// A list whose header needs its columns chosen.
+function otherNamesList() {
   const input = path.join(scratch, 'andere-namen.csv');
   writeFileSync(input, 'Nr,Nachname,Rufname,Geb.-Datum\r\n1,Müller,Hans,01.02.1980\r\n2,Weiß,Zoë,31.02.1985\r\n');
+  return input;
+}
+
+const columnChoiceShown = (page) => page.waitForFunction(() => !document.getElementById('liste-spalten').hidden,
+                                                         { timeout: 30000 });
+const messageShown = (page) => page.waitForFunction(() => !document.getElementById('liste-meldung').hidden,
+                                                    { timeout: 30000 });
+
+test('a header without the columns: chosen as in the list window, then read', async () => {
+  const page = await fresh();
+  const input = otherNamesList();
   await chooseList(page, input);
-  await page.waitForFunction(() => !document.getElementById('liste-spalten').hidden, { timeout: 30000 });
+  await columnChoiceShown(page);
   assert.equal(await text(page, '#liste-spalten-frage'),
                '„andere-namen.csv“: In der Kopfzeile fehlen die Spalten „Familienname“, „Vorname“ und ' +
                '„Geburtsdatum“. Welche Spalten enthalten Familienname, Vorname und Geburtsdatum? Die Wahl gilt ' +
@@ -153,6 +168,46 @@ test('a header without the columns: chosen as in the list window, then read', as
   assert.equal(await text(page, '#liste-zusammenfassung'), '„andere-namen.csv“: 2 Zeilen: 1 mit eTIN, 1 mit Fehler.');
   await downloadEquals(page, 'andere-namen-etin.csv', batch(input, ['--delimiter', ',', '--family-name-column', 'Nachname',
                                                                      '--first-name-column', 'Rufname', '--birth-date-column', 'Geb.-Datum']));
+  await closePage(page);
+});
+
+// Whatever comes next, nothing of a list stays beside another: not its
+// summary, not its download, not its column choice; and "Liste lesen" of a
+// choice that belongs to no list any more ends somewhere.
+test('a new list takes everything of the one before with it', async () => {
+  const page = await fresh();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const noList = path.join(lists, 'a-quote-left-open.csv');
+  const shownOfList = () => page.evaluate(() => ({
+    summary: document.getElementById('liste-ergebnis').checkVisibility(),
+    download: document.getElementById('liste-speichern').hasAttribute('href'),
+    columns: document.getElementById('liste-spalten').checkVisibility(),
+  }));
+
+  await chooseList(page, path.join(lists, 'stored-etin-verdicts.csv'));
+  await listShown(page);
+  await chooseList(page, noList);
+  await messageShown(page);
+  assert.deepEqual(await shownOfList(), { summary: false, download: false, columns: false }, 'a good list, then no list');
+
+  await chooseList(page, otherNamesList());
+  await columnChoiceShown(page);
+  await chooseList(page, path.join(lists, 'stored-etin-verdicts.csv'));
+  await listShown(page);
+  assert.deepEqual(await shownOfList(), { summary: true, download: true, columns: false }, 'a column choice, then a list');
+
+  await chooseList(page, otherNamesList());
+  await columnChoiceShown(page);
+  await chooseList(page, noList);
+  await messageShown(page);
+  assert.deepEqual(await shownOfList(), { summary: false, download: false, columns: false }, 'a column choice, then no list');
+  // "Liste lesen" pressed all the same, as a click on its way would.
+  await page.$eval('#liste-spalten', (form) => form.requestSubmit());
+  await page.waitForFunction(() => document.getElementById('liste-lauf').hidden, { timeout: 10000 });
+  assert.equal(await text(page, '#liste-lauf'), null, 'still reading');
+  assert.deepEqual(await shownOfList(), { summary: false, download: false, columns: false });
+  assert.deepEqual(errors, []);
   await closePage(page);
 });
 
@@ -195,13 +250,17 @@ test('a large list: the page answers while it is read, progress shows, the downl
   assert.equal(await text(page, '#liste-zusammenfassung'), '„gross.csv“: 400.000 Zeilen: 400.000 mit eTIN, 0 mit Fehler.');
   await downloadEquals(page, 'gross-etin.csv', batch(input));
 
-  // "Abbrechen" while the list is read again: the list shown stays.
+  // The same list chosen again: the one shown goes at once, and "Abbrechen"
+  // leaves nothing to download, least of all the first run's list under
+  // the second one's name.
   await chooseList(page, input);
   await page.waitForFunction(() => !document.getElementById('liste-lauf').hidden, { polling: 10 });
+  assert.equal(await text(page, '#liste-zusammenfassung'), null, 'the list before is still shown while the next is read');
   await page.click('#liste-abbrechen');
   await page.waitForFunction(() => document.getElementById('liste-lauf').hidden, { timeout: 10000 });
   assert.equal(await page.$eval('#liste-ansage', (e) => e.textContent), 'Abgebrochen.');
-  assert.equal(await text(page, '#liste-zusammenfassung'), '„gross.csv“: 400.000 Zeilen: 400.000 mit eTIN, 0 mit Fehler.');
+  assert.equal(await text(page, '#liste-zusammenfassung'), null);
+  assert.equal(await page.$eval('#liste-speichern', (a) => a.getAttribute('href')), null);
   await closePage(page);
 });
 

@@ -1,7 +1,8 @@
 // kennfix.html in a real browser, opened from disk as a clerk opens it:
 // the window's people typed by keys, the date field's rules, paste, the
 // messages, a phone's on-screen keyboard, another date order, "Kopieren",
-// the printed sheet (Chromium), axe-core, and screenshots to look at. No
+// the printed sheet (Chromium), axe-core, and screenshots to look at; a
+// browser without WebAssembly or JavaScript told why it cannot compute. No
 // request may leave the page but the one for the file itself.
 //
 //   node page_test.mjs chromium|firefox
@@ -324,16 +325,49 @@ test('on a phone: text from an on-screen keyboard, with input events only', asyn
   }
 });
 
-test('the date order follows the browser\'s language and is shown', async () => {
+// The eTIN is a German number: day, month, year whatever the browser's
+// language, shown beside the field; another order only by the clerk's
+// choice, which nothing remembers.
+test('the date is read day, month, year unless the clerk chooses another order', async () => {
+  const april = { family: 'Müller', first: 'Hans', etin: 'MLLRHNSA85D03A' };  // 3 April 1985
   const page = await fresh({ languages: ['en-US', 'en'] });
+  const german = 'Tag, Monat und Jahr mit je zwei Ziffern, zum Beispiel 15.03.85';
+  const choice = () => page.$eval('#datum-reihenfolge', (box) => box.selectedOptions[0].textContent);
+  assert.equal(await text(page, '#datum-hinweis'), german);
+  assert.equal(await choice(), 'Tag, Monat, Jahr (15.03.85)');
+  for (const [keys, screen] of [['030485', '03.04.85'], ['3.4.85', '3_.4_.85']]) {
+    await page.reload();
+    await page.waitForSelector('html[data-bereit="ja"]');
+    await typePerson(page, { ...april, date: keys });
+    assert.equal((await field(page, 'datum')).value, screen, keys);
+    assert.equal(await text(page, '#etin'), april.etin, keys);
+  }
+  await axe(page, 'with the order shown');
+
+  // Month first, chosen after the date was typed: the digits stay where they
+  // are and are read in the order chosen; the result of the order before goes.
+  await page.reload();
+  await page.waitForSelector('html[data-bereit="ja"]');
+  await typePerson(page, { ...april, date: '040385' });
+  assert.equal(await text(page, '#etin'), 'MLLRHNSA85C04A', 'read as 4 March');
+  await page.select('#datum-reihenfolge', '1');
+  assert.equal(await text(page, '#etin'), '', 'the result of the order before stays');
   assert.equal(await text(page, '#datum-hinweis'), 'Monat, Tag und Jahr mit je zwei Ziffern, zum Beispiel 03/15/85');
-  await typePerson(page, { family: 'Müller', first: 'Hans', date: '020180' });
-  assert.equal((await field(page, 'datum')).value, '02/01/80');
-  assert.equal(await text(page, '#etin'), 'MLLRHNSA80B01H');
+  assert.equal((await field(page, 'datum')).value, '04/03/85');
+  await page.click('#berechnen');
+  assert.equal(await text(page, '#etin'), april.etin, 'read as 3 April');
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  assert.equal(await page.$eval('#blatt-datum', (e) => e.textContent), 'Geburtsdatum: 04/03/85', 'the sheet shows the date as entered');
+  await axe(page, 'with another order chosen');
+
+  // Nothing remembers it: not the address, not the browser's storage, not a reload.
+  assert.equal(page.url(), pageUrl);
+  assert.deepEqual(await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]), [0, 0, '']);
+  await page.reload();
+  await page.waitForSelector('html[data-bereit="ja"]');
+  assert.equal(await choice(), 'Tag, Monat, Jahr (15.03.85)');
+  assert.equal(await text(page, '#datum-hinweis'), german);
   await closePage(page);
-  const unknown = await fresh({ languages: [] });
-  assert.equal(await text(unknown, '#datum-hinweis'), 'Tag, Monat und Jahr mit je zwei Ziffern, zum Beispiel 15.03.85');
-  await closePage(unknown);
 });
 
 test('"Kopieren" copies the eTIN', async () => {
@@ -358,6 +392,49 @@ test('the empty page', async () => {
     await screenshot(page, `${browserName}-desktop-dark`);
   }
   await closePage(page);
+});
+
+// Some administrations switch WebAssembly or JavaScript off. The page says
+// at once, above the form, that it cannot compute here and why, and the
+// form sends the names nowhere, not even into the page's own address.
+test('without WebAssembly or JavaScript the page says why it cannot compute, and sends nothing', async () => {
+  const reasons = { webAssembly: 'WebAssembly ist in diesem Browser ausgeschaltet.', javaScript: 'JavaScript ist ausgeschaltet.' };
+  for (const [off, reason] of Object.entries(reasons)) {
+    const other = await launch(browserName, { [off]: false });
+    try {
+      const { page, requests: made } = await openPage(other.browser, pageUrl, { ready: false });
+      const errors = [];
+      page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+      });
+      // $$eval waits for ever in Firefox without JavaScript; evaluate does not.
+      const notices = await page.evaluate(() => [...document.querySelectorAll('.kein-rechnen')]
+        .filter((e) => e.checkVisibility()).map((e) => ({ text: e.innerText.replace(/\s+/g, ' ').trim(), seen: e.getBoundingClientRect().bottom <= innerHeight })));
+      assert.equal(notices.length, 1, `${off}: one notice`);
+      assert.ok(notices[0].text.startsWith(`In diesem Browser kann diese Seite keine eTIN berechnen. ${reason} `),
+                `${off}: ${notices[0].text}`);
+      assert.ok(notices[0].seen, `${off}: the notice is below the first screen`);
+      if (off === 'webAssembly') await screenshot(page, `${browserName}-without-webassembly`);
+
+      // The clerk tries all the same: Enter in a name, the button, and the
+      // form's own submission.
+      await page.focus('#name');
+      await page.keyboard.type('Müller');
+      await page.keyboard.press('Enter');
+      await page.focus('#berechnen');
+      await page.keyboard.press('Enter');
+      await page.$eval('#formular', (form) => form.requestSubmit());
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(page.url(), pageUrl, off);
+      assert.deepEqual(made.filter((url) => url !== pageUrl), [], off);
+      assert.deepEqual(errors, [], off);
+      assert.deepEqual(await page.evaluate(() => window.kennfixViolations || []), [], off);
+      if (off === 'webAssembly') assert.equal((await field(page, 'name')).value, '', 'the name field took a name in vain');
+      await page.close();
+    } finally {
+      await other.close();
+    }
+  }
 });
 
 test('"Drucken" prints the window\'s sheet on one A4 page', { skip: !chromium && 'printed to PDF in Chromium' }, async () => {

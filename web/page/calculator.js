@@ -68,6 +68,15 @@ export class Calculator {
     });
   }
 
+  // Another date order chosen: the hint says it, the date field reads in it,
+  // and a result computed in the order before is gone.
+  setDateSettings(settings) {
+    this.settings = settings;
+    this.$('datum-hinweis').textContent = dateHint(settings);
+    this.dateField.setSettings(settings);
+    this.entryChanged('datum');
+  }
+
   entryChanged(id) {
     this.setResult('');
     this.clearError(id);

@@ -56,6 +56,24 @@ export class DateField {
     }, true);
   }
 
+  // Another date order: the field reads in it from now on, with the digits
+  // typed so far kept where they stand, so that nothing typed is lost; it is
+  // they that the clerk wants read in the other order.
+  setSettings(settings) {
+    const typed = this.state().screen;
+    this.engine.maskDelete(this.mask);
+    this.mask = this.engine.maskNew(settings.separator.codePointAt(0), settings.order);
+    const sections = [0, 3, 6].map((at) => typed.slice(at, at + 2).replace(/\D/g, ''));
+    if (sections.some((digits) => digits !== '')) {
+      sections.forEach((digits, i) => {
+        for (const digit of digits) this.engine.maskType(this.mask, digit.codePointAt(0));
+        // A section left short is ended as the clerk ends it: by its separator.
+        if (digits.length < 2 && i < 2) this.engine.maskType(this.mask, settings.separator.codePointAt(0));
+      });
+    }
+    this.render();
+  }
+
   // The text the field hands out: blanks for "_", always eight characters.
   fieldText() {
     return this.engine.maskFieldText(this.mask);

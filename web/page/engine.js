@@ -6,7 +6,7 @@
 
 /* global KennfixModule, kennfixCompiledModule */
 
-// The compiled module (a promise of it). The list worker is sent this very
+// The compiled module (a promise of it; null without WebAssembly). The list worker is sent this very
 // module and starts an instance of its own: no second unpacking or
 // compiling, and no second copy of its bytes.
 export function compiledModule() {
@@ -42,9 +42,12 @@ export function workerUrl(name) {
   return URL.createObjectURL(blob);
 }
 
-// The engine the page works with: plain functions over the module.
+// The engine the page works with: plain functions over the module. Rejects
+// where the browser has no WebAssembly or cannot start the module.
 export async function loadEngine() {
-  const module = await startModule(await kennfixCompiledModule);
+  const compiled = await kennfixCompiledModule;
+  if (!compiled) throw new Error('WebAssembly is switched off');
+  const module = await startModule(compiled);
   const call = (name, result, args) => module.cwrap(name, result, args);
   const compute = call('kf_compute', 'string', ['string', 'string', 'string', 'number', 'number', 'number']);
   const maskState = call('kf_mask_state', 'string', ['number']);
@@ -66,6 +69,7 @@ export async function loadEngine() {
     emptyDateNotice: call('kf_empty_date_notice', 'string', []),
     nameCleanedNotice: call('kf_name_cleaned_notice', 'string', []),
     maskNew: call('kf_mask_new', 'number', ['number', 'number']),
+    maskDelete: call('kf_mask_delete', null, ['number']),
     maskState(mask) {
       const [caret, start, length, modified, screen] = maskState(mask).split('\t');
       return { caret: +caret, start: +start, length: +length, modified: modified === '1', screen };

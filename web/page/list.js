@@ -85,25 +85,29 @@ export class ListPart {
       event.preventDefault();
       this.readWithColumns();
     });
-    this.columnsCancel.addEventListener('click', () => {
-      this.columns.hidden = true;
-      this.input.focus();
-    });
+    this.columnsCancel.addEventListener('click', () => this.backToStart());
     this.section.hidden = false;
   }
 
-  // Reads `file` in a fresh worker; the list shown stays until it is read.
+  // Reads `file` in a fresh worker. Whatever the page showed of the list
+  // before goes at once, so that nothing on it pairs this list's name with
+  // another list's result; only the worker of this list is listened to.
   read(file) {
     this.stopWorker();
+    this.forgetList();
     this.file = file;
-    this.worker = new Worker(workerUrl('listworker'));
-    this.worker.onmessage = (event) => this.answer(event.data);
-    this.worker.onerror = () => this.failed(CANNOT_READ);
+    const worker = new Worker(workerUrl('listworker'));
+    this.worker = worker;
+    worker.onmessage = (event) => {
+      if (this.worker === worker) this.answer(event.data);
+    };
+    worker.onerror = () => {
+      if (this.worker === worker) this.failed(CANNOT_READ);
+    };
     this.started();
     // The module is compiled by the time a list can be chosen; a worker
     // stopped meanwhile drops the message. A browser that cannot hand a
     // compiled module to a worker says so rather than reading for ever.
-    const worker = this.worker;
     compiledModule()
       .then((module) => worker.postMessage({ run: file, module, options: {} }))
       .catch(() => {
@@ -111,7 +115,13 @@ export class ListPart {
       });
   }
 
+  // The list whose columns were chosen is read again in its worker; without
+  // one (the choice belongs to no list any more), back to the start.
   readWithColumns() {
+    if (!this.worker || !this.choice) {
+      this.backToStart();
+      return;
+    }
     const header = this.header();
     this.columns.hidden = true;
     this.started();
@@ -119,10 +129,31 @@ export class ListPart {
   }
 
   cancel() {
-    this.stopWorker();
-    this.running.hidden = true;
+    this.backToStart();
     this.say('Abgebrochen.');
+  }
+
+  // No list: nothing read, shown, asked or offered for download.
+  backToStart() {
+    this.stopWorker();
+    this.forgetList();
     this.input.focus();
+  }
+
+  forgetList() {
+    this.running.hidden = true;
+    this.columns.hidden = true;
+    this.choice = null;
+    this.message.hidden = true;
+    this.message.textContent = '';
+    this.result.hidden = true;
+    this.summary.textContent = '';
+    this.notes.replaceChildren();
+    this.rowsBody.replaceChildren();
+    this.moreRows.textContent = '';
+    this.save.removeAttribute('href');
+    if (this.saveUrl) URL.revokeObjectURL(this.saveUrl);
+    this.saveUrl = null;
   }
 
   stopWorker() {
@@ -157,9 +188,10 @@ export class ListPart {
     this.show(result, data.list);
   }
 
+  // A list that could not be read leaves only its message.
   failed(message) {
     this.stopWorker();
-    this.running.hidden = true;
+    this.forgetList();
     this.message.textContent = message;
     this.message.hidden = false;
     this.message.focus();
@@ -206,7 +238,7 @@ export class ListPart {
   }
 
   show(result, list) {
-    if (this.saveUrl) URL.revokeObjectURL(this.saveUrl);
+    this.forgetList();
     this.saveUrl = URL.createObjectURL(list);
     this.save.href = this.saveUrl;
     this.save.download = proposedName(this.file.name);

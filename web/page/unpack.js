@@ -28,6 +28,23 @@ function kennfixUnpackedModule() {
   }).pipeThrough(new DecompressionStream('gzip'));
 }
 
-// The compiled module, compiled as it is unpacked.
-const kennfixCompiledModule = WebAssembly.compileStreaming(
-  new Response(kennfixUnpackedModule(), { headers: { 'Content-Type': 'application/wasm' } }));
+// Says on the page, at once, that this browser cannot compute here and
+// why, and closes the form, so that nothing is typed in vain.
+function kennfixCannotCompute(reason) {
+  document.getElementById('kein-rechnen-grund').textContent = reason +
+    ' Die Seite rechnet ganz auf diesem Rechner, mit WebAssembly, und sendet nichts. Öffnen Sie sie in einem ' +
+    'Browser, in dem WebAssembly eingeschaltet ist, oder verwenden Sie das Programm Kennfix.';
+  document.getElementById('kein-rechnen').hidden = false;
+  for (const control of document.getElementById('formular').elements) control.disabled = true;
+}
+
+// The compiled module, compiled as it is unpacked; null where the browser
+// has no WebAssembly (switched off, as some administrations do).
+const kennfixCompiledModule = (() => {
+  if (typeof WebAssembly !== 'object') {
+    kennfixCannotCompute('WebAssembly ist in diesem Browser ausgeschaltet.');
+    return null;
+  }
+  return WebAssembly.compileStreaming(
+    new Response(kennfixUnpackedModule(), { headers: { 'Content-Type': 'application/wasm' } }));
+})();
