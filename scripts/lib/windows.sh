@@ -16,6 +16,8 @@ KENNFIX_WINDOWS_PACKAGES+=(perl)
 # The manual as HTML (scdoc, then mandoc), the installer (NSIS) and the
 # Windows Installer package for IT departments (wixl, in msitools' source).
 KENNFIX_WINDOWS_PACKAGES+=(scdoc mandoc nsis wixl msitools)
+# wixl dates the MSI by the clock: faketime gives it the release's date.
+KENNFIX_WINDOWS_PACKAGES+=(faketime)
 
 # What testing under Wine needs on top: Wine itself, the desktop harness of the
 # Linux end-to-end tests, and TrueType fonts for Wine's prefix; the
