@@ -44,9 +44,16 @@ function(kennfix_windows_standalone target)
   target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s> LINKER:--no-insert-timestamp)
 endfunction()
 
+# Padded and checksummed as signing leaves a program (pe-finish.py), so that a
+# signed program without its signature is the unsigned one again.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 function(kennfix_windows_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "GUI" "DESCRIPTION" "")
   kennfix_windows_standalone(${target})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND Python3::Interpreter ${KENNFIX_WINDOWS_DIR}/pe-finish.py $<TARGET_FILE:${target}>
+    VERBATIM)
   kennfix_windows_icon(ICON_FILE)
   set(PROGRAM_NAME ${target})
   set(DESCRIPTION "${arg_DESCRIPTION}")

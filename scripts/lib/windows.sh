@@ -11,8 +11,9 @@
 KENNFIX_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libcli11-dev librsvg2-bin icoutils dpkg-dev xz-utils
     cmake ninja-build util-linux)
-# Building Qt: its configure step looks for Perl.
-KENNFIX_WINDOWS_PACKAGES+=(perl)
+# Building Qt: its configure step looks for Perl. Finishing a program's
+# header as signing leaves it (cmake/windows/pe-finish.py): Python.
+KENNFIX_WINDOWS_PACKAGES+=(perl python3)
 # The manual as HTML (scdoc, then mandoc), the installer (NSIS) and the
 # Windows Installer package for IT departments (wixl, in msitools' source).
 KENNFIX_WINDOWS_PACKAGES+=(scdoc mandoc nsis wixl msitools)
@@ -27,6 +28,8 @@ KENNFIX_WINDOWS_TEST_PACKAGES=(wine64 wine xvfb xauth xdotool x11-utils x11-xser
 # Reading back what Wine's printer driver sends (PostScript to PDF), and a
 # face with PostScript outlines that the printing test makes "Courier New".
 KENNFIX_WINDOWS_TEST_PACKAGES+=(ghostscript fonts-urw-base35)
+# Signing with a certificate the test makes.
+KENNFIX_WINDOWS_TEST_PACKAGES+=(osslsigncode openssl)
 
 KENNFIX_QT_VERSION=6.4.2
 KENNFIX_QT_SOURCE_VERSION=6.4.2+dfsg-10
