@@ -11,7 +11,7 @@
 # stops the clock for the MSI's summary.
 KENNFIX_RELEASE_PACKAGES=(osslsigncode gnupg faketime git xz-utils)
 
-# The files a user downloads, as release_files names them in $1.
+# The files a user downloads, in the order of SHA256SUMS, for version $1.
 release_names() {
     local version=$1
     echo "kennfix_${version}_amd64.deb kennfix-$version-setup.exe kennfix-$version-x64.msi" \
@@ -86,8 +86,11 @@ release_build() {
 release_checksums() {
     local out=$1 version
     version=$(source_version "$KENNFIX_ROOT")
-    # shellcheck disable=SC2046 # the names hold no blanks
-    (cd "$out" && LC_ALL=C sha256sum $(release_names "$version") >SHA256SUMS) || return 1
+    local names=() name
+    for name in $(release_names "$version"); do
+        [ -f "$out/$name" ] && names+=("$name")
+    done
+    (cd "$out" && LC_ALL=C sha256sum "${names[@]}" >SHA256SUMS) || return 1
     rm -f "$out/SHA256SUMS.asc"
     if [ -n "${KENNFIX_GPG_KEY:-}" ]; then
         gpg --batch --yes --armor --local-user "$KENNFIX_GPG_KEY" --detach-sign --output "$out/SHA256SUMS.asc" \
