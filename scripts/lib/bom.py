@@ -295,7 +295,11 @@ def add_qt(bill, path, notes, prefix):
     source = read(os.path.join(notes, "source")).strip() if notes else "NOASSERTION"
     qt_version = read(os.path.join(notes, "version")).strip() if notes else "NOASSERTION"
     comment = "Linked statically: %s, built from Debian's qt6-base source %s" % (os.path.relpath(path, prefix), source)
-    bill.add("Qt-" + library_name(path), re.sub(r"^lib", "", library_name(path)), qt_version, QT_LICENCE,
+    # A library or plugin by its name; an object of Qt's own (a plugin's
+    # registration, a module's resources) by its folder.
+    name = os.path.basename(os.path.dirname(path)) if path.endswith((".o", ".obj")) else library_name(path)
+    name = re.sub(r"^lib", "", name)
+    bill.add("Qt-" + name, name, qt_version, QT_LICENCE,
              "Organization: The Qt Company (Debian source %s)" % source,
              comment, "pkg:deb/debian/qt6-base@%s?arch=source" % source)
     if notes:

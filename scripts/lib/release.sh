@@ -59,6 +59,7 @@ release_build() {
 
         echo "== Windows: the programs, the installer, the MSI and the zip"
         KENNFIX_WINDOWS_QT=$(ensure_windows_qt)
+        ensure_windows_qt_notes "$KENNFIX_WINDOWS_QT"
         KENNFIX_WINDOWS_CLI11=$(ensure_windows_cli11)
         export KENNFIX_WINDOWS_QT KENNFIX_WINDOWS_CLI11
         local sign=()
@@ -78,7 +79,35 @@ release_build() {
         logged "$work/web/configure.log" emcmake cmake -S "$source" -B "$work/web" -G Ninja -DCMAKE_BUILD_TYPE=Release
         logged "$work/web/build.log" cmake --build "$work/web" -j "$(nproc)"
         cp "$work/web/kennfix.html" "$out/kennfix-$version.html"
+
+        echo "== The bills of materials"
+        SOURCE_DATE_EPOCH=$(release_epoch "$source")
+        export SOURCE_DATE_EPOCH
+        local bom=(python3 "$source/scripts/lib/bom.py" --version "$version")
+        local linux=(--build "$work/linux" --map "$work/linux/linkmaps/kennfix.txt"
+                     --map "$work/linux/linkmaps/kennfix-liste.txt" --map "$work/linux/linkmaps/kennfix-batch.txt")
+        local windows=(--build "$work/windows" --qt-prefix "$KENNFIX_WINDOWS_QT" --qt-notes "$KENNFIX_WINDOWS_QT/notes"
+                       --map "$work/windows/linkmaps/kennfix.txt" --map "$work/windows/linkmaps/kennfix-liste.txt"
+                       --map "$work/windows/linkmaps/kennfix-batch.txt")
+        local web=(--build "$work/web" --map "$work/web/linkmaps/kennfix_web.txt")
+        local name
+        for name in $(release_names "$version"); do
+            local inputs=()
+            case "$name" in
+                *.deb) inputs=("${linux[@]}") ;;
+                *.exe|*.msi|*.zip) inputs=("${windows[@]}") ;;
+                *.html) inputs=("${web[@]}") ;;
+            esac
+            [ -f "$out/$name" ] || continue
+            "${bom[@]}" --name "$name" --file "$out/$name" "${inputs[@]}" --spdx "$out/$name.spdx.json"
+        done
     )
+}
+
+# release_epoch SOURCE: the date of the newest release in CHANGELOG.md, in
+# seconds since 1970, as cmake/releases.cmake takes it.
+release_epoch() {
+    date -u -d "$(sed -n 's/^## [0-9][0-9.]* (\([0-9-]*\))$/\1/p' "$1/CHANGELOG.md" | head -1)" +%s
 }
 
 # release_checksums OUT: SHA256SUMS over the release files in OUT, and its
@@ -89,6 +118,7 @@ release_checksums() {
     local names=() name
     for name in $(release_names "$version"); do
         [ -f "$out/$name" ] && names+=("$name")
+        [ -f "$out/$name.spdx.json" ] && names+=("$name.spdx.json")
     done
     (cd "$out" && LC_ALL=C sha256sum "${names[@]}" >SHA256SUMS) || return 1
     rm -f "$out/SHA256SUMS.asc"

@@ -3,9 +3,10 @@
 made from the linker's record of the programs in a build folder, it lists
 what the programs really link with the versions Debian's package database
 gives, follows a changed version, and refuses a linked library it cannot
-name.
+name. With Windows programs, their bill names the static Qt with its exact
+Debian source and its bundled code, and the licence texts cover it.
 
-    bom_test.py BOM_PY BUILD VERSION
+    bom_test.py BOM_PY BUILD VERSION [WINDOWS_PROGRAMS]
 """
 import json
 import os
@@ -15,6 +16,7 @@ import tempfile
 import unittest
 
 BOM, BUILD, VERSION = sys.argv[1:4]
+WINDOWS = sys.argv[4] if len(sys.argv) > 4 else ""
 PROGRAMS = ("kennfix", "kennfix-liste", "kennfix-batch")
 
 
@@ -101,6 +103,39 @@ class LinuxBill(unittest.TestCase):
             document, errors = bill("--map", trace)
         self.assertIsNone(document)
         self.assertIn("/opt/fremd/libgeheim.a", errors)
+
+
+@unittest.skipUnless(WINDOWS, "no Windows programs given")
+class WindowsBill(unittest.TestCase):
+    def setUp(self):
+        with open(os.path.join(WINDOWS, "kennfix-%s-windows.spdx.json" % VERSION), encoding="utf-8") as file:
+            self.document = json.load(file)
+        with open(os.path.join(WINDOWS, "Lizenzen.txt"), encoding="utf-8") as file:
+            self.licences = file.read()
+
+    def test_names_the_static_qt_and_its_source(self):
+        packages = by_name(self.document)
+        for module in ("Qt6Core", "Qt6Gui", "Qt6Widgets", "Qt6PrintSupport", "qwindows"):
+            self.assertIn(module, packages)
+        core = packages["Qt6Core"]
+        self.assertEqual(core["versionInfo"], "6.4.2")
+        self.assertIn("6.4.2+dfsg-10", core["comment"])
+        self.assertIn("6.4.2+dfsg-10", self.licences)
+        self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", self.licences)
+        self.assertIn("snapshot.debian.org/package/qt6-base/6.4.2+dfsg-10", self.licences)
+
+    def test_names_the_runtime_and_the_bundled_code(self):
+        packages = by_name(self.document)
+        self.assertIn("mingw-w64", packages)
+        self.assertTrue(any(name.startswith("gcc-mingw-w64") for name in packages), list(packages))
+        self.assertIn("cli11", packages)
+        # Qt's own copies of FreeType, HarfBuzz and PCRE2 are linked; each
+        # bundled library listed has its licence in Lizenzen.txt.
+        for bundled in ("Freetype", "HarfBuzz", "PCRE2"):
+            self.assertTrue(any(name.startswith(bundled) for name in packages), (bundled, list(packages)))
+        for package in self.document["packages"]:
+            if "Bundled in Qt" in package.get("comment", ""):
+                self.assertIn(package["name"], self.licences)
 
 
 if __name__ == "__main__":
