@@ -12,7 +12,7 @@
 
 #include <QLineEdit>
 
-#include "app/datemask/datemask.h"
+#include "entry/datemask.h"
 
 namespace kennfix {
 

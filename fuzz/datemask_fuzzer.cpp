@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/datemask/datemask.h"
+#include "entry/datemask.h"
 #include "fuzz/check.h"
 
 namespace {

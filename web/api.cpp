@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/datemask/datemask.h"
+#include "entry/datemask.h"
 #include "core/etin.h"
 
 using namespace kennfix;

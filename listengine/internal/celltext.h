@@ -9,45 +9,14 @@
 #include <string_view>
 
 #include "core/cp1252.h"
+#include "entry/characters.h"
 
 namespace kennfix::listengine::internal {
 
-// How the bytes of one row are to be read. An ASCII row reads the same in
-// every encoding.
-enum class RowEncoding : unsigned char { Ascii, Utf8, Windows1252 };
-
-// One character of a cell. An invalid byte of UTF-8 comes as itself with
-// valid == false.
-struct CellCharacter {
-    char32_t codePoint;
-    std::size_t length;  // bytes it took
-    bool valid;
-};
-
-// Inline: names are read a character at a time.
-inline CellCharacter ReadCharacter(std::string_view text, std::size_t pos, RowEncoding encoding)
-{
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80)
-        return {byte, 1, true};
-    if (encoding == RowEncoding::Windows1252)
-        return {Windows1252CodePoint(byte), 1, true};
-    const Utf8Character c = DecodeUtf8(text, pos);
-    if (c.length == 0)
-        return {byte, 1, false};
-    return {c.codePoint, c.length, true};
-}
-
-// Calls f(CellCharacter) for each character of text.
-template <class F>
-void ForEachCharacter(std::string_view text, RowEncoding encoding, F f)
-{
-    for (std::size_t pos = 0; pos < text.size();) {
-        const CellCharacter c = ReadCharacter(text, pos, encoding);
-        f(c);
-        pos += c.length;
-    }
-}
+// How the bytes of one row are to be read, and its characters
+// (entry/characters.h: ReadCharacter, ForEachCharacter).
+using RowEncoding = TextEncoding;
+using CellCharacter = TextCharacter;
 
 // A cell's text in UTF-8; bytes of a UTF-8 row that are no UTF-8 stay as
 // they are.

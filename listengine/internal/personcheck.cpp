@@ -3,7 +3,6 @@
 #include <span>
 
 #include "core/cp1252.h"
-#include "core/namechars.h"
 #include "listengine/messagetext.h"
 
 namespace kennfix::listengine::internal {
@@ -22,76 +21,15 @@ constexpr std::string_view kBirthDateMissing = "Geburtsdatum fehlt";
 constexpr std::string_view kBirthDateInFuture = "Geburtsdatum liegt in der Zukunft";
 constexpr std::string_view kBirthDateInvalid = "Geburtsdatum ungültig: ";
 
-// The typographic apostrophe ’ keeps its byte, as in the window.
-constexpr char kWindows1252RightQuote = '\x92';
-
-bool IsAsciiLetter(char c)
+// „c“, the character as it stands in its row, escaped if it does not show.
+std::string QuotedCharacter(std::string_view c, RowEncoding encoding)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    std::string shown;
+    AppendForMessage(shown, ToUtf8(c, encoding));
+    return Quoted(shown);
 }
 
 }  // namespace
-
-NameVerdict ConvertName(std::string_view cell, RowEncoding encoding, AnsiText& out, std::string& forbidden)
-{
-    out.clear();
-    bool filled = false;
-    bool letter = false;
-    bool convertible = true;
-    bool refused = false;
-    for (std::size_t pos = 0; pos < cell.size() && !refused;) {
-        // Plain letters, the most of any name, without decoding and at once.
-        std::size_t letters = pos;
-        while (letters < cell.size() && IsAsciiLetter(cell[letters]))
-            ++letters;
-        if (letters > pos) {
-            filled = letter = true;
-            out.append(cell, pos, letters - pos);
-            pos = letters;
-            continue;
-        }
-        const CellCharacter c = ReadCharacter(cell, pos, encoding);
-        if (!c.valid) {
-            convertible = false;
-            pos += c.length;
-            continue;
-        }
-        switch (ClassifyNameCharacter(c.codePoint)) {
-        case NameCharacterClass::Letter:
-            filled = letter = true;
-            if (encoding == RowEncoding::Windows1252)
-                out += cell[pos];
-            else if (!AppendWindows1252(c.codePoint, out))
-                convertible = false;
-            break;
-        case NameCharacterClass::Blank:
-            out += ' ';
-            break;
-        case NameCharacterClass::Hyphen:
-            filled = true;
-            out += '-';
-            break;
-        case NameCharacterClass::Apostrophe:
-            filled = true;
-            out += c.codePoint == '\'' ? '\'' : kWindows1252RightQuote;
-            break;
-        case NameCharacterClass::Control:
-        case NameCharacterClass::Other:
-            refused = true;
-            forbidden.clear();
-            AppendForMessage(forbidden, ToUtf8(cell.substr(pos, c.length), encoding));
-            break;
-        }
-        pos += c.length;
-    }
-    if (refused)
-        return NameVerdict::Forbidden;
-    if (!filled)
-        return NameVerdict::Empty;
-    if (!convertible)
-        return NameVerdict::NotConvertible;
-    return letter ? NameVerdict::Ok : NameVerdict::NoLetter;
-}
 
 PersonCheck::PersonCheck(const DateSettings& settings, int currentYear)
     : m_settings(settings), m_currentYear(currentYear)
@@ -116,11 +54,11 @@ void PersonCheck::Check(const PersonCells& cells, PersonResult& result)
     } else if (first == NameVerdict::NoLetter) {
         result.error = kFirstNameWithoutLetter;
     } else if (family == NameVerdict::Forbidden) {
-        result.error.append(kFamilyNameForbidden).append(Quoted(m_forbiddenFamily));
+        result.error.append(kFamilyNameForbidden).append(QuotedCharacter(m_forbiddenFamily, cells.encoding));
     } else if (family == NameVerdict::NotConvertible) {
         result.error = kFamilyNameNotConvertible;
     } else if (first == NameVerdict::Forbidden) {
-        result.error.append(kFirstNameForbidden).append(Quoted(m_forbiddenFirst));
+        result.error.append(kFirstNameForbidden).append(QuotedCharacter(m_forbiddenFirst, cells.encoding));
     } else if (first == NameVerdict::NotConvertible) {
         result.error = kFirstNameNotConvertible;
     } else if (Date date{}; CheckDate(cells, result, date)) {

@@ -5,38 +5,20 @@
 // list already holds -> the column Prüfung.
 //
 // Lists are held to more than the window, since nobody looks at each name
-// as it is typed:
-// - A name holds letters, blanks, hyphens and apostrophes (' and ’), and at
-//   least one letter: "-" typed for "unknown" is no name. Unicode blanks
-//   (no-break space, tab, thin space ...) become " " and Unicode dashes
-//   (‐ ‑ – —) "-" before the calculation; anything else (digits, ".", "=",
-//   "@") is refused, naming the first such character.
-// - Blanks around a date do not count, Unicode ones neither. A year is
-//   written with two or four digits; a four-digit year after the current one
-//   is refused.
+// as it is typed: a name is checked and converted by ConvertName
+// (entry/names.h), which refuses what no name holds. Blanks around a date do
+// not count, Unicode ones neither. A year is written with two or four
+// digits; a four-digit year after the current one is refused.
 
 #include <string>
 #include <string_view>
 
 #include "core/etin.h"
+#include "entry/names.h"
 #include "listengine/internal/celltext.h"
 #include "listengine/storedetincheck.h"
 
 namespace kennfix::listengine::internal {
-
-enum class NameVerdict {
-    Ok,
-    Empty,           // nothing but blanks
-    NoLetter,        // hyphens or apostrophes, but no letter: "-", "'"
-    Forbidden,       // a character no name holds
-    NotConvertible,  // a letter without a place in Windows-1252 (王), or bytes that are no UTF-8
-};
-
-// Turns a name cell into the Windows-1252 text the calculation takes: letters
-// as Utf8ToWindows1252 converts them, as the window does, so a name gives the
-// same eTIN in both. For Forbidden, `forbidden` gets the first such
-// character as it stands, for a message.
-NameVerdict ConvertName(std::string_view cell, RowEncoding encoding, AnsiText& out, std::string& forbidden);
 
 struct PersonCells {
     std::string_view familyName;
@@ -68,8 +50,8 @@ private:
     AnsiText m_family;
     AnsiText m_first;
     AnsiText m_date;
-    std::string m_forbiddenFamily;
-    std::string m_forbiddenFirst;
+    std::string_view m_forbiddenFamily;  // in the row being checked
+    std::string_view m_forbiddenFirst;
 };
 
 struct StoredEtinVerdict {

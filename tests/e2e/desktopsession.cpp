@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -57,6 +58,8 @@ bool DesktopSession::Start()
 {
     if (!m_dir.isValid())
         return Fail(QStringLiteral("cannot create a temporary folder: ") + m_dir.errorString());
+    if (!QDir(m_dir.path()).mkdir(QStringLiteral("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return Fail(QStringLiteral("cannot create the runtime folder in ") + m_dir.path());
     return StartXServer() && SetDpi(96) && StartWindowManager() && StartAccessibilityBus();
 }
 
@@ -175,11 +178,14 @@ QProcessEnvironment DesktopSession::Environment(QProcessEnvironment base) const
 {
     base.insert(QStringLiteral("DISPLAY"), m_display);
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // No XDG_RUNTIME_DIR, as in a session started without one (su, cron,
-    // some remote desktops), where Qt would complain in English.
     for (const char* name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "XAUTHORITY", "XDG_RUNTIME_DIR"})
+                             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "XAUTHORITY"})
         base.remove(QString::fromLatin1(name));
+    // A runtime folder of the desktop's own: the accessibility bus puts its
+    // socket there, and without one in ~/.cache/at-spi, where two desktops
+    // (two tests, or a test beside the user's session) would take over each
+    // other's bus.
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
     return base;
 }
 

@@ -144,6 +144,9 @@ bool TestEndToEnd::startProgram(const QProcessEnvironment& environment, QSize cl
 {
     QProcessEnvironment programEnvironment = m_desktop->Environment(environment);
     programEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    // No XDG_RUNTIME_DIR, as in a session started without one (su, cron,
+    // some remote desktops), where Qt would complain in English.
+    programEnvironment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     m_kennfix = std::make_unique<DesktopWindow>(*m_desktop, programEnvironment);
     if (!m_kennfix->Start(qEnvironmentVariable("KENNFIX_PROGRAM"), QStringLiteral("^Kennfix$")) ||
         windowsNamedKennfix().size() != 1)

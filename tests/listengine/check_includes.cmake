@@ -6,7 +6,9 @@
 #   - the bottom (encoding.h, errors.h, ...) includes nothing of the engine,
 #     and its sources nothing but the bottom; the values the engine hands
 #     over (listlayout.h, ...) include only the bottom; the engine's own
-#     headers include nothing from above them.
+#     headers include nothing from above them;
+#   - the rules of entry (entry/), which the engine rests on, include nothing
+#     of the engine.
 #
 #   cmake -DSOURCE_DIR=<source tree> -P check_includes.cmake
 
@@ -36,7 +38,11 @@ foreach(folder IN LISTS folders)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^(listengine|tests/listengine|fuzz|bench)/")
   foreach(source IN LISTS sources)
-    check_includes(${source} "[^/]*")
+    if(source MATCHES "^entry/")
+      check_includes(${source} "")
+    else()
+      check_includes(${source} "[^/]*")
+    endif()
   endforeach()
 endforeach()
 

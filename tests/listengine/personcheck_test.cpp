@@ -5,53 +5,6 @@
 namespace kennfix::listengine::internal {
 namespace {
 
-struct NameCase {
-    std::string_view cell;
-    RowEncoding encoding;
-    NameVerdict verdict;
-    std::string_view converted;  // Windows-1252, for Ok
-    std::string_view forbidden;  // for Forbidden
-};
-
-constexpr NameCase kNameCases[] = {
-    {"Müller", RowEncoding::Utf8, NameVerdict::Ok, "M\xFCller", ""},
-    {"M\xFCller", RowEncoding::Windows1252, NameVerdict::Ok, "M\xFCller", ""},
-    {"Łukasiewicz", RowEncoding::Utf8, NameVerdict::Ok, "Lukasiewicz", ""},  // the base letter, as the window
-    {"Anne\u00A0Marie\tLou", RowEncoding::Utf8, NameVerdict::Ok, "Anne Marie Lou", ""},
-    {"Anne\xA0Marie", RowEncoding::Windows1252, NameVerdict::Ok, "Anne Marie", ""},
-    {"Meier\u2014Schulz", RowEncoding::Utf8, NameVerdict::Ok, "Meier-Schulz", ""},
-    {"Meier\x96Schulz", RowEncoding::Windows1252, NameVerdict::Ok, "Meier-Schulz", ""},  // – in Windows-1252
-    {"O\u2019Neill", RowEncoding::Utf8, NameVerdict::Ok, "O\x92Neill", ""},
-    {"O\x92Neill", RowEncoding::Windows1252, NameVerdict::Ok, "O\x92Neill", ""},
-    {"-", RowEncoding::Ascii, NameVerdict::NoLetter, "", ""},  // typed for "unknown"
-    {"' –", RowEncoding::Utf8, NameVerdict::NoLetter, "", ""},
-    {"O'Neill", RowEncoding::Ascii, NameVerdict::Ok, "O'Neill", ""},
-    {"", RowEncoding::Ascii, NameVerdict::Empty, "", ""},
-    {" \t\u3000", RowEncoding::Utf8, NameVerdict::Empty, "", ""},
-    {"Meier 3", RowEncoding::Ascii, NameVerdict::Forbidden, "", "3"},
-    {"Meier\x80", RowEncoding::Windows1252, NameVerdict::Forbidden, "", "€"},  // as it stands, read in its encoding
-    {"Meier\x81", RowEncoding::Windows1252, NameVerdict::Forbidden, "", "\\u0081"},  // undefined: a control
-    {"Mei\ner", RowEncoding::Ascii, NameVerdict::Forbidden, "", "\\n"},
-    {"Meier\u202E", RowEncoding::Utf8, NameVerdict::Forbidden, "", "\\u202E"},  // a direction override
-    {"王", RowEncoding::Utf8, NameVerdict::NotConvertible, "", ""},
-    {"M\xFCller", RowEncoding::Utf8, NameVerdict::NotConvertible, "", ""},  // read as UTF-8 when asked to be
-};
-
-TEST(ConvertName, Table)
-{
-    for (const NameCase& c : kNameCases) {
-        AnsiText out;
-        std::string forbidden;
-        EXPECT_EQ(ConvertName(c.cell, c.encoding, out, forbidden), c.verdict) << c.cell;
-        if (c.verdict == NameVerdict::Ok) {
-            EXPECT_EQ(out, c.converted) << c.cell;
-        }
-        if (c.verdict == NameVerdict::Forbidden) {
-            EXPECT_EQ(forbidden, c.forbidden) << c.cell;
-        }
-    }
-}
-
 struct StoredEtinCase {
     std::string_view comment;
     std::string_view stored;
@@ -127,6 +80,11 @@ TEST(PersonCheck, NamesAreCheckedBeforeTheDate)
     EXPECT_EQ(result.error, "Vorname enthält keinen Buchstaben");
     check.Check({"Meier", "Li", "\t01.02.8\x1B", RowEncoding::Ascii}, result);
     EXPECT_EQ(result.error, "Geburtsdatum ungültig: „\\t01.02.8\\u001B“");  // as it stands, shown escaped
+    // A refused character is read in its row's encoding and shown escaped if it does not show.
+    check.Check({"Meier\x80", "Li", "01.02.80", RowEncoding::Windows1252}, result);
+    EXPECT_EQ(result.error, "Name enthält unzulässige Zeichen: „€“");
+    check.Check({"Meier", "Li\u202E", "01.02.80", RowEncoding::Utf8}, result);
+    EXPECT_EQ(result.error, "Vorname enthält unzulässige Zeichen: „\\u202E“");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The date of birth field: an ordinary text input whose every change goes
-// through the date field's rules (app/datemask in the module), as the
+// through the date field's rules (entry/datemask in the module), as the
 // window's field does. The input only shows what the rules answer: the
 // eight characters, and the one highlighted character where typing goes.
 //

@@ -1,4 +1,4 @@
-#include "app/datemask/datemask.h"
+#include "entry/datemask.h"
 
 #include <gtest/gtest.h>
 
