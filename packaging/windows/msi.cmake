@@ -52,9 +52,10 @@ endforeach()
 string(UUID package_code NAMESPACE ${upgrade_code} NAME "${contents}" TYPE SHA1 UPPER)
 
 # wixl and msibuild take the summary's dates from the clock: faketime stops
-# it at EPOCH.
+# it at EPOCH, read as UTC whatever the builder's zone.
 set(clock)
 if(DEFINED EPOCH AND NOT EPOCH STREQUAL "")
+  set(ENV{TZ} UTC)
   execute_process(COMMAND date -u -d @${EPOCH} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE release_time
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(clock ${FAKETIME} -f "@${release_time}")
