@@ -356,10 +356,11 @@ def add_qt_attributions(bill, qt_libraries, qt_members, notes):
             # Headers or data of a linked module are not in the bill, which
             # lists what is known to be linked, but their licences are kept.
             where = entry["folder"] if compiled else entry["folder"] + ", als Header oder Daten"
-            for licence_file in attribution.get("LicenseFiles", []):
-                text = read(os.path.join(notes, licence_file))
-                if text:
-                    bill.licence_texts.setdefault("%s (in Qt, %s)" % (name, where), text)
+            # Its copyright and licence as Qt states them, then the licence's text.
+            texts = ["%s\nLizenz: %s" % (attribution.get("Copyright", "").strip(),
+                                         attribution.get("License", attribution.get("LicenseId", "")))]
+            texts += [read(os.path.join(notes, f)) for f in attribution.get("LicenseFiles", [])]
+            bill.licence_texts.setdefault("%s (in Qt, %s)" % (name, where), "\n\n".join(t for t in texts if t))
 
 
 def main():

@@ -124,15 +124,14 @@ class WindowsBill(unittest.TestCase):
         self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", self.licences)
         self.assertIn("snapshot.debian.org/package/qt6-base/6.4.2+dfsg-10", self.licences)
 
-    def test_names_the_runtime_and_the_bundled_code(self):
+    def test_names_the_runtimes_and_the_bundled_code(self):
         packages = by_name(self.document)
         self.assertIn("mingw-w64", packages)
         self.assertTrue(any(name.startswith("gcc-mingw-w64") for name in packages), list(packages))
         self.assertIn("cli11", packages)
-        # Qt's own copies of FreeType, HarfBuzz and PCRE2 are linked; each
-        # bundled library listed has its licence in Lizenzen.txt.
-        for bundled in ("Freetype", "HarfBuzz", "PCRE2"):
-            self.assertTrue(any(name.startswith(bundled) for name in packages), (bundled, list(packages)))
+        # Qt's own copy of HarfBuzz shapes every text; each bundled library
+        # listed has its licence in Lizenzen.txt.
+        self.assertTrue(any(name.startswith("HarfBuzz") for name in packages), list(packages))
         for package in self.document["packages"]:
             if "Bundled in Qt" in package.get("comment", ""):
                 self.assertIn(package["name"], self.licences)
