@@ -37,14 +37,23 @@ function(kennfix_windows_icon out_var)
 endfunction()
 
 # libstdc++, libgcc and winpthread go into the .exe; a release leaves the
-# symbols out (they are half of a static Qt program's size).
+# symbols out (they are half of a static Qt program's size). The PE header's
+# time stamp would be the time of linking: without it (0) the same sources
+# give the same .exe, and its checksum follows.
 function(kennfix_windows_standalone target)
-  target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s>)
+  target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s> LINKER:--no-insert-timestamp)
 endfunction()
+
+# Padded and checksummed as signing leaves a program (pe-finish.py), so that a
+# signed program without its signature is the unsigned one again.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(kennfix_windows_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "GUI" "DESCRIPTION" "")
   kennfix_windows_standalone(${target})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND Python3::Interpreter ${KENNFIX_WINDOWS_DIR}/pe-finish.py $<TARGET_FILE:${target}>
+    VERBATIM)
   kennfix_windows_icon(ICON_FILE)
   set(PROGRAM_NAME ${target})
   set(DESCRIPTION "${arg_DESCRIPTION}")
@@ -58,6 +67,7 @@ function(kennfix_windows_program target)
   if(arg_GUI)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
     set_source_files_properties(${KENNFIX_QT_GERMAN_TEXTS} PROPERTIES QT_RESOURCE_ALIAS qtbase_de.qm)
-    qt_add_resources(${target} qt_german_texts PREFIX /translations FILES ${KENNFIX_QT_GERMAN_TEXTS})
+    qt_add_resources(${target} qt_german_texts PREFIX /translations OPTIONS ${KENNFIX_RCC_OPTIONS}
+      FILES ${KENNFIX_QT_GERMAN_TEXTS})
   endif()
 endfunction()

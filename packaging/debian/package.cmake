@@ -18,6 +18,10 @@ kennfix-batch ergänzen ganze Personallisten im CSV-Format um die eTIN.]])
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip-package.cmake)
 set(CPACK_KENNFIX_STRIP ${CMAKE_STRIP})
+# The files in the package carry the release's date (unless the builder
+# gives SOURCE_DATE_EPOCH), so that the same sources give the same package.
+set(CPACK_KENNFIX_RELEASE_EPOCH ${KENNFIX_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/release-date.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

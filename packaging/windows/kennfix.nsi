@@ -81,6 +81,7 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "GPL-3.0-or-later"
   !insertmacro ${action} "kennfix-liste.html"
   !insertmacro ${action} "kennfix-batch.html"
   !insertmacro ${action} "COPYING.txt"
+  !insertmacro ${action} "Lizenzen.txt"
 !macroend
 !macro InstallFile name
   File "${STAGE}\${name}"

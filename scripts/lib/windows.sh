@@ -11,11 +11,14 @@
 KENNFIX_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libcli11-dev librsvg2-bin icoutils dpkg-dev xz-utils
     cmake ninja-build util-linux)
-# Building Qt: its configure step looks for Perl.
-KENNFIX_WINDOWS_PACKAGES+=(perl)
+# Building Qt: its configure step looks for Perl. Finishing a program's
+# header as signing leaves it (cmake/windows/pe-finish.py): Python.
+KENNFIX_WINDOWS_PACKAGES+=(perl python3)
 # The manual as HTML (scdoc, then mandoc), the installer (NSIS) and the
 # Windows Installer package for IT departments (wixl, in msitools' source).
 KENNFIX_WINDOWS_PACKAGES+=(scdoc mandoc nsis wixl msitools)
+# wixl dates the MSI by the clock: faketime gives it the release's date.
+KENNFIX_WINDOWS_PACKAGES+=(faketime)
 
 # What testing under Wine needs on top: Wine itself, the desktop harness of the
 # Linux end-to-end tests, and TrueType fonts for Wine's prefix; the
@@ -25,6 +28,8 @@ KENNFIX_WINDOWS_TEST_PACKAGES=(wine64 wine xvfb xauth xdotool x11-utils x11-xser
 # Reading back what Wine's printer driver sends (PostScript to PDF), and a
 # face with PostScript outlines that the printing test makes "Courier New".
 KENNFIX_WINDOWS_TEST_PACKAGES+=(ghostscript fonts-urw-base35)
+# Signing with a certificate the test makes.
+KENNFIX_WINDOWS_TEST_PACKAGES+=(osslsigncode openssl)
 
 KENNFIX_QT_VERSION=6.4.2
 KENNFIX_QT_SOURCE_VERSION=6.4.2+dfsg-10
@@ -96,11 +101,40 @@ ensure_windows_qt() {
         logged "$work/build.log" cmake --build "$work/build" -j "$(nproc)" ||
             { grep -m5 -B2 -A8 'error' "$work/build.log" >&2; exit 1; }
         logged "$work/install.log" cmake --install "$work/build" || exit 1
+        make_windows_qt_notes "$work" "$prefix/notes" || exit 1
         # The build folder takes 2 GB; the installed Qt about 100 MB.
         rm -rf "$work"
         touch "$prefix/.complete"
     ) 9>"$(kennfix_cache_dir)/qt.lock" || return 1
     echo "$prefix"
+}
+
+# make_windows_qt_notes WORK NOTES: the notes on the Qt built from the
+# source fetched into WORK (scripts/lib/qt-notes.py): its exact Debian
+# source, Qt's attributions of its bundled code, their licences.
+make_windows_qt_notes() {
+    local work=$1 notes=$2
+    rm -rf "$notes"
+    logged "$work/notes.log" python3 "$KENNFIX_ROOT/scripts/lib/qt-notes.py" "$work/src" \
+        "$work/qt6-base_$KENNFIX_QT_SOURCE_VERSION.dsc" "$KENNFIX_QT_VERSION" "$KENNFIX_QT_SOURCE_VERSION" "$notes" &&
+        touch "$notes/.complete"
+}
+
+# ensure_windows_qt_notes PREFIX: the notes beside a Windows Qt built before
+# they were kept: its source is fetched once more for them.
+ensure_windows_qt_notes() {
+    local prefix=$1
+    [ -f "$prefix/notes/.complete" ] && return 0
+    (
+        flock 9
+        [ -f "$prefix/notes/.complete" ] && exit 0
+        local work="$prefix.notes-work"
+        rm -rf "$work"
+        mkdir -p "$work" || exit 1
+        fetch_qt_source "$work" >&2 || { echo "Debian's qt6-base source could not be fetched for its notes." >&2; exit 1; }
+        make_windows_qt_notes "$work" "$prefix/notes" || exit 1
+        rm -rf "$work"
+    ) 9>"$(kennfix_cache_dir)/qt.lock"
 }
 
 # CLI11 is header-only: its headers and CMake files from Debian's package,
@@ -118,6 +152,8 @@ ensure_windows_cli11() {
         done
         touch "$prefix/.complete"
     fi
+    # For the bill of materials: whose files these are (scripts/lib/bom.py).
+    [ -f "$prefix/.debian-package" ] || echo libcli11-dev >"$prefix/.debian-package"
     echo "$prefix"
 }
 
@@ -126,6 +162,7 @@ ensure_windows_cli11() {
 # the script (if build_windows_programs; then ...).
 build_windows_programs() {
     KENNFIX_WINDOWS_QT=$(ensure_windows_qt) || return 1
+    ensure_windows_qt_notes "$KENNFIX_WINDOWS_QT" || return 1
     KENNFIX_WINDOWS_CLI11=$(ensure_windows_cli11) || return 1
     export KENNFIX_WINDOWS_QT KENNFIX_WINDOWS_CLI11
     (cd "$KENNFIX_ROOT" && logged "$KENNFIX_ROOT/build-windows/configure.log" cmake --preset windows) || return 1
@@ -149,5 +186,6 @@ package_windows_programs() {
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     cp "$build/packaging/windows/kennfix-$version-setup.exe" "$build/packaging/windows/kennfix-$version-windows.zip" \
         "$build/packaging/windows/kennfix-$version-x64.msi" "$build"/man/*.html "$build/icons/kennfix.ico" \
+        "$build/packaging/windows/Lizenzen.txt" "$build/packaging/windows/kennfix-$version-windows.spdx.json" \
         "$KENNFIX_ROOT/build-windows/" || return 1
 }

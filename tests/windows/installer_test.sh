@@ -37,7 +37,7 @@ mkdir -p "$screenshots"
 install_dir="$prefix/drive_c/users/$user/AppData/Local/Programs/Kennfix"
 windows_dir="C:\\users\\$user\\AppData\\Local\\Programs\\Kennfix"
 installed_files=(kennfix.exe kennfix-liste.exe kennfix-batch.exe kennfix.html kennfix-liste.html kennfix-batch.html
-                 COPYING.txt uninstall.exe)
+                 COPYING.txt Lizenzen.txt uninstall.exe)
 
 # Fertigstellen on the finish page, "Kennfix starten" ticked; once more
 # should a busy machine have shown the page late. $1: when, for the message.

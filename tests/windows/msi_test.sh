@@ -30,7 +30,7 @@ root=$(cd "$here/../.." && pwd)
 install_dir="$prefix/drive_c/Program Files/Kennfix"
 windows_dir='C:\Program Files\Kennfix'
 installed_files=(kennfix.exe kennfix-liste.exe kennfix-batch.exe kennfix.html kennfix-liste.html kennfix-batch.html
-                 COPYING.txt)
+                 COPYING.txt Lizenzen.txt)
 version=$(basename "$msi" | sed 's/^kennfix-//; s/-x64\.msi$//')
 windows_path() { local path; path=$(realpath "$1"); echo "Z:${path//\//\\}"; }
 
