@@ -47,12 +47,15 @@ private:
     // the control that has the focus, `focused`.
     void startProgram(const char* program = "KENNFIX_PROGRAM", const QString& title = QStringLiteral("^Kennfix$"),
                       const QString& focused = QStringLiteral("Familienname"), const QStringList& arguments = {});
+    // Starts kennfix-liste on the list tests' staff list, with the focus in its table.
+    void startListe();
     void key(const QString& name) { m_kennfix->Key(name); }
     void type(const QString& text) { m_kennfix->Type(text); }
 
     std::unique_ptr<DesktopSession> m_desktop;
     std::unique_ptr<ScreenReader> m_orca;
     std::unique_ptr<DesktopWindow> m_kennfix;
+    QTemporaryDir m_dir;
 };
 
 void TestScreenReader::initTestCase()
@@ -120,14 +123,20 @@ void TestScreenReader::readsTheWholeInstructionText()
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("Doppelnamen wie z.B. Krümer-Lüdwalt sind erlaubt")), qPrintable(m_orca->Heard()));
 }
 
+void TestScreenReader::startListe()
+{
+    const QString list = WriteStaffList(m_dir);
+    QVERIFY(!list.isEmpty());
+    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("table with 7 rows"), {list});
+}
+
 // Alt+N in kennfix-liste switches to the rows that need attention; Orca
 // says the switch's new state, each time, and never the one it leaves.
 void TestScreenReader::listSwitchSaysItsState()
 {
-    QTemporaryDir dir;
-    const QString list = WriteStaffList(dir);
-    QVERIFY(!list.isEmpty());
-    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("table with 7 rows"), {list});
+    startListe();
+    if (QTest::currentTestFailed())
+        return;
     m_orca->Forget();
     key(QStringLiteral("alt+n"));
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("Abweichung check box checked")), qPrintable(m_orca->Heard()));
@@ -141,10 +150,9 @@ void TestScreenReader::listSwitchSaysItsState()
 // first, and Orca says it.
 void TestScreenReader::tabLeavesTheListTable()
 {
-    QTemporaryDir dir;
-    const QString list = WriteStaffList(dir);
-    QVERIFY(!list.isEmpty());
-    startProgram("KENNFIX_LISTE_PROGRAM", QStringLiteral("^personal.csv "), QStringLiteral("table with 7 rows"), {list});
+    startListe();
+    if (QTest::currentTestFailed())
+        return;
     m_orca->Forget();
     key(QStringLiteral("Tab"));
     QVERIFY2(m_orca->WaitToSay(QStringLiteral("Öffnen… push button")), qPrintable(m_orca->Heard()));
