@@ -335,7 +335,7 @@ test('the date is read day, month, year unless the clerk chooses another order',
   const choice = () => page.$eval('#datum-reihenfolge', (box) => box.selectedOptions[0].textContent);
   assert.equal(await text(page, '#datum-hinweis'), german);
   assert.equal(await choice(), 'Tag, Monat, Jahr (15.03.85)');
-  for (const [keys, screen] of [['030485', '03.04.85'], ['3.4.85', '3_.4_.85']]) {
+  for (const [keys, screen] of [['030485', '03.04.85'], ['03.04.85', '03.04.85'], ['3.4.85', '3_.4_.85']]) {
     await page.reload();
     await page.waitForSelector('html[data-bereit="ja"]');
     await typePerson(page, { ...april, date: keys });
