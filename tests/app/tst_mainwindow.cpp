@@ -576,7 +576,9 @@ void TestMainWindow::etinCopiedByKeyboard()
 
     setEntries(QStringLiteral("Müller"), QStringLiteral("Hans"));
     click(form.BtnRechnen);
-    QCOMPARE(LastAnnouncement(form), QStringLiteral("Die eTIN lautet MLLRHNSA00A01Q"));
+    // The untouched date stands for 01.01.00, and the announcement says so.
+    QCOMPARE(LastAnnouncement(form),
+             QStringLiteral("Die eTIN lautet MLLRHNSA00A01Q. Kein Geburtsdatum eingegeben – berechnet mit 01.01.00"));
     form.MEdiGebDat->setFocus();
     const QString date = form.MEdiGebDat->fieldText();
     QTest::keyClick(form.MEdiGebDat, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
