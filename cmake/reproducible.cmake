@@ -11,7 +11,9 @@ add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-ma
 # package when the debugging information goes.
 option(KENNFIX_RELATIVE_PATHS "Name sources relative to the source and build folders in debugging information too (releases)" OFF)
 if(KENNFIX_RELATIVE_PATHS)
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  # The build folder also bare: it is the compilation's own folder.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
 # rcc's format 3 records each file's modification time, which for a file
