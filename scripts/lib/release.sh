@@ -52,7 +52,7 @@ release_build() {
 
         echo "== Linux: the Debian package"
         logged "$work/linux/configure.log" cmake -S "$source" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DBUILD_TESTING=OFF -DKENNFIX_BUILD_BENCHMARKS=OFF -DKENNFIX_BUILD_APP=ON
+            -DBUILD_TESTING=OFF -DKENNFIX_BUILD_BENCHMARKS=OFF -DKENNFIX_BUILD_APP=ON -DKENNFIX_RELATIVE_PATHS=ON
         logged "$work/linux/build.log" cmake --build "$work/linux" -j "$(nproc)"
         (cd "$work/linux" && logged "$work/linux/cpack.log" cpack)
         cp "$work/linux/kennfix_${version}_amd64.deb" "$out/"
