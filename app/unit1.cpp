@@ -195,8 +195,11 @@ TForm1::TForm1(QWidget* parent)
 
     m_printer = new SheetPrinter(this);
     connect(m_printer, &SheetPrinter::failed, this, &ShowErrorBox);
-    connect(MEdiGebDat, &DateOfBirthEdit::refused, this,
-            [this](const QString& reason) { StatusBar1->showMessage(reason, kStatusMessageMs); });
+    // A refused key beeps; the words say why, seen and heard.
+    connect(MEdiGebDat, &DateOfBirthEdit::refused, this, [this](const QString& reason) {
+        StatusBar1->showMessage(reason, kStatusMessageMs);
+        Announce(*this, reason);
+    });
 
     // QLineEdit reports only a real change of the text; the date field shows
     // the mask's text through it, so its focus moves and highlights do not count.

@@ -37,6 +37,7 @@ private slots:
     void cleanup();
 
     void speaksTheEtinAndItsEmptying();
+    void saysWhyAKeyIsRefused();
     void readsTheWholeInstructionText();
     void listSwitchSaysItsState();
     void tabLeavesTheListTable();
@@ -110,6 +111,19 @@ void TestScreenReader::speaksTheEtinAndItsEmptying()
     key(QStringLiteral("End"));
     key(QStringLiteral("BackSpace"));
     QVERIFY2(m_orca->WaitToSay(kEtinCleared), qPrintable(m_orca->Heard()));
+}
+
+// A key the date field refuses beeps, and the reason is said.
+void TestScreenReader::saysWhyAKeyIsRefused()
+{
+    startProgram();
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("Tab"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Geburtsdatum")), qPrintable(m_orca->Heard()));
+    m_orca->Forget();
+    type(QStringLiteral("x"));
+    QVERIFY2(m_orca->WaitToSay(QStringLiteral("Im Geburtsdatum stehen an dieser Stelle nur Ziffern.")),
+             qPrintable(m_orca->Heard()));
 }
 
 // Entering the instruction text, Orca says its name and all of its lines,
