@@ -100,7 +100,7 @@ def headers_read(build, maps, used):
     for path in maps:
         with open(path, encoding="utf-8", errors="replace") as file:
             direct.update(os.path.normpath(p) for p in
-                          re.findall(r"((?:[\w.+-]+/)*CMakeFiles/[^\s()]+\.(?:o|obj))", file.read()))
+                          re.findall(r"((?:[\w.+-]+/)*CMakeFiles/[^\s()]+\.(?:obj|o)(?![\w.]))", file.read()))
     ours = {(os.path.basename(archive), member) for archive, members in used.items()
             if archive.startswith(build + "/") for member in members}
     headers = set()
