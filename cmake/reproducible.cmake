@@ -16,7 +16,7 @@ if(KENNFIX_RELATIVE_PATHS)
     -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
-# rcc's format 3 records each file's modification time, which for a file
-# drawn during the build is the time of the build; format 2 records none, and
-# Qt 6 reads both.
-set(KENNFIX_RCC_OPTIONS --format-version 2)
+# rcc's formats 2 and 3 record each file's modification time, which for a
+# file drawn during the build is the time of the build; format 1 records none,
+# and Qt 6 reads it.
+set(KENNFIX_RCC_OPTIONS --format-version 1)

@@ -171,10 +171,11 @@ check_windows_and_web_again() {
         logged "$again/web/configure.log" emcmake cmake -S "$KENNFIX_ROOT" -B "$again/web" -G Ninja -DCMAKE_BUILD_TYPE=Release
         logged "$again/web/build.log" cmake --build "$again/web" -j "$(nproc)"
     ) || return 1
-    local program status=0
+    local program built status=0
     for program in kennfix kennfix-liste kennfix-batch; do
-        cp "$(find "$again/windows" -name "$program.exe" -not -path '*/packaging/*' | head -1)" "$again/windows/" ||
-            status=1
+        # The build may put a program at the top of its folder already.
+        built=$(find "$again/windows" -name "$program.exe" -not -path '*/packaging/*' | head -1)
+        [ "$built" -ef "$again/windows/$program.exe" ] || cp "$built" "$again/windows/" || status=1
     done
     cp "$again/windows/packaging/windows/kennfix-$version-"* "$again/windows/" || status=1
     same_files "$KENNFIX_ROOT/build-windows" "$again/windows" kennfix.exe kennfix-liste.exe kennfix-batch.exe \
