@@ -123,10 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // A CSV list is refused when it has no header: a workbook that was read
-    // gave one, with our columns after it, and every line ended.
+    // gave one, with our columns after it, and every line ended. Rows the
+    // sheet leaves out before its header come out as empty lines.
     const std::string result = out.str();
     FUZZ_CHECK(!result.empty() && result.ends_with('\n'));
-    const std::string_view header(result.data(), result.find('\n'));
+    std::size_t start = 0;
+    while (start < result.size() && result.find_first_not_of(";,\t\r", start) == result.find('\n', start))
+        start = result.find('\n', start) + 1;
+    FUZZ_CHECK(start < result.size());
+    const std::string_view header(result.data() + start, result.find('\n', start) - start);
     FUZZ_CHECK(header.find("eTIN") != std::string_view::npos && header.find("Fehler") != std::string_view::npos);
     return 0;
 }
